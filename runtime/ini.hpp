@@ -1,0 +1,27 @@
+// The INI store behind the index files. It behaves like the Windows profile
+// functions wherever the program's data meets them, but keeps a parsed copy
+// of each file so that a listing costs O(n), not O(n^2).
+#pragma once
+
+#include "runtime/text.hpp"
+
+namespace rt {
+
+// Section names in file order; empty when the file is missing or has none.
+// At most 204,800 bytes of names (each with one zero byte, plus one more).
+TextArray ListIniSections(const Text& path);
+// The value, blanks around it dropped, then one enclosing pair of quotes;
+// cut to 10,239 bytes. Empty when the file, section or key is missing.
+Text ReadIniValue(const Text& path, const Text& section, const Text& key);
+// Sets the key's value, creating file, section and key as needed (not the
+// folder). CR and LF in the value are written as blanks.
+bool WriteIniValue(const Text& path, const Text& section, const Text& key, const Text& value);
+// With key and value omitted: deletes the section with all its keys.
+bool WriteIniValue(const Text& path, const Text& section);
+
+// Called by the event dispatch as each delivery begins: from then on the
+// store looks at each file on disk again at its first use, to see changes
+// made by other programs. Tests call it by hand.
+void MarkEventDelivery();
+
+}  // namespace rt

@@ -1,0 +1,89 @@
+// Texts and byte blocks as the program sees them: texts are ANSI (GBK) bytes,
+// byte blocks are counted runs of any bytes. Positions count bytes from 1.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+// A zero-terminated ANSI text. An absent text and the empty text are the same
+// thing, so a default-constructed Text is simply empty. Building a Text from
+// bytes that hold a zero keeps the bytes before it, as a C string would.
+class Text {
+public:
+    Text() = default;
+    explicit Text(std::string_view bytes);
+    explicit Text(std::string&& bytes);
+
+    std::string_view view() const { return bytes_; }
+    const std::string& bytes() const { return bytes_; }
+    const char* c_str() const { return bytes_.c_str(); }
+    std::size_t size() const { return bytes_.size(); }
+    bool empty() const { return bytes_.empty(); }
+
+    Text& operator+=(const Text& other);
+    friend Text operator+(Text left, const Text& right) { return left += right; }
+
+    // Byte-wise, case-sensitive.
+    friend bool operator==(const Text&, const Text&) = default;
+    friend auto operator<=>(const Text&, const Text&) = default;
+
+private:
+    std::string bytes_;
+};
+
+// A counted run of bytes; zero bytes are ordinary content here.
+class ByteBlock {
+public:
+    ByteBlock() = default;
+    explicit ByteBlock(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    const char* data() const { return bytes_.data(); }
+    char* data() { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+    bool empty() const { return bytes_.empty(); }
+    std::string_view view() const { return bytes_; }
+    std::string& bytes() { return bytes_; }
+    const std::string& bytes() const { return bytes_; }
+
+    friend bool operator==(const ByteBlock&, const ByteBlock&) = default;
+
+private:
+    std::string bytes_;
+};
+
+using TextArray = std::vector<Text>;
+
+// Decimal text of a 32-bit integer: minus sign when negative, no leading zeros.
+Text ToText(std::int32_t value);
+// The bytes of the block before its first zero byte, or all of them.
+Text ToText(const ByteBlock& block);
+// Leading white space skipped, optional sign, decimal digits; full-width GBK
+// digits, signs and spaces count as their ASCII forms. Beyond 32 bits only
+// the low 32 bits are kept. No digits gives 0.
+std::int32_t ToInteger(const Text& text);
+// The text's bytes without the terminating zero.
+ByteBlock ToBytes(const Text& text);
+
+// Length in bytes; a double-byte character counts 2.
+std::int32_t GetTextLength(const Text& text);
+// The first count bytes (cut in bytes, so it may end on a lead byte).
+Text LeftText(const Text& text, std::int32_t count);
+// 1-based byte position of the first match at or after start, or -1. Matches
+// never begin on the second byte of a double-byte character.
+std::int32_t FindInText(const Text& text, const Text& sought, std::int32_t start = 1,
+                        bool ignoreCase = false);
+
+std::int32_t GetByteBlockLength(const ByteBlock& block);
+// N zero bytes; an empty block for N of 0 or less.
+ByteBlock MakeZeroBytes(std::int32_t count);
+// 1-based position of the pattern's first occurrence at or after start, or -1.
+std::int32_t FindInBytes(const ByteBlock& block, const ByteBlock& pattern, std::int32_t start = 1);
+// The first min(count, length) bytes; empty for count of 0 or less.
+ByteBlock LeftBytes(const ByteBlock& block, std::int32_t count);
+
+}  // namespace rt
