@@ -1,0 +1,7 @@
+#include "app/entry.hpp"
+
+namespace app {
+
+int ProgramEntry() { return 0; }
+
+}  // namespace app
