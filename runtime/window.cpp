@@ -1,0 +1,383 @@
+// Building a window from its template and running its events.
+#include "runtime/window.hpp"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/events.hpp"
+#include "runtime/ini.hpp"
+#include "runtime/testing.hpp"
+
+namespace rt {
+namespace {
+
+constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
+
+std::vector<RuntimeWindow*>& AllWindows() {
+    static std::vector<RuntimeWindow*> windows;
+    return windows;
+}
+
+bool g_deliveryStopped = false;
+int g_building = 0;
+void (*g_lastWindowGone)() = nullptr;
+
+std::int64_t BindingKey(std::int32_t component, std::int32_t event) {
+    return (static_cast<std::int64_t>(component) << 32) | static_cast<std::uint32_t>(event);
+}
+
+// The widget that takes the focus for this one (through its focus proxies).
+QWidget* FocusTaker(QWidget* widget) {
+    while (widget->focusProxy() != nullptr) widget = widget->focusProxy();
+    return widget;
+}
+
+}  // namespace
+
+RuntimeWindow::RuntimeWindow(WindowTemplate form) : form_(std::move(form)) {
+    ++g_building;
+    AllWindows().push_back(this);
+    for (const Binding& binding : form_.bindings)
+        bindings_.emplace(BindingKey(binding.component, binding.event), binding.routine);
+    applySettings();
+    build();
+    stack();
+    orderTabStops();
+    reportedPos_ = geometry().topLeft();
+    reportedSize_ = clientSize();
+    --g_building;
+}
+
+RuntimeWindow::~RuntimeWindow() {
+    ready_ = false;
+    open_ = false;
+    std::erase(AllWindows(), this);
+    // The widgets go first, while the components that handle their signals
+    // still exist.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+    byWidget_.clear();
+    byId_.clear();
+    tabOrder_.clear();
+    placed_.clear();
+}
+
+void RuntimeWindow::applySettings() {
+    const WindowSettings& settings = form_.settings;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (settings.minButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (settings.maxButton) flags |= Qt::WindowMaximizeButtonHint;
+    if (!settings.taskbar) flags |= Qt::Tool;
+    setWindowFlags(flags);
+    title_ = FromQString(settings.title);
+    setWindowTitle(settings.title);
+
+    // Centred on the whole screen, not the work area, reckoned once now. The
+    // frame is not known before the window shows: it counts as none until
+    // then (and is none without a window manager).
+    QPoint place(settings.left, settings.top);
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr && settings.centred) {
+        const QRect whole = screen->geometry();
+        place = QPoint(whole.x() + (whole.width() - settings.width) / 2,
+                       whole.y() + (whole.height() - settings.height) / 2);
+    }
+    outerRect_ = QRect(place, QSize(settings.width, settings.height));
+    if (settings.sizable)
+        resize(outerRect_.size());
+    else
+        setFixedSize(outerRect_.size());
+    move(place);
+}
+
+void RuntimeWindow::build() {
+    for (const ComponentRecord& record : form_.components) buildComponent(record);
+}
+
+// Parents are built before their children, whatever the stored order.
+Component& RuntimeWindow::buildComponent(const ComponentRecord& record) {
+    if (Component* built = component(record.id)) return *built;
+    QWidget* parent = this;
+    if (record.parent != 0) {
+        const auto found = std::find_if(form_.components.begin(), form_.components.end(),
+                                        [&](const ComponentRecord& r) { return r.id == record.parent; });
+        parent = buildComponent(*found).container();
+    }
+    const std::int32_t id = record.id;
+    ComponentContext context{parent, [this, id](std::int32_t event, const EventArgs& args) {
+                                 return deliver(id, event, args);
+                             }};
+    std::unique_ptr<Component> made = FindComponentKind(record.kind)(record, context);
+    if (made == nullptr || made->widget() == nullptr) RuntimeFailure(0, kFormDataFault);
+    QWidget* widget = made->widget();
+    if (widget->parentWidget() != parent) widget->setParent(parent);
+    widget->setGeometry(record.left, record.top, record.width, record.height);
+    widget->setEnabled(record.enabled);
+    widget->setHidden(!record.visible);
+
+    Component& component = *made;
+    byId_.emplace(id, &component);
+    byWidget_.emplace(widget, &component);
+    placed_.push_back({id, std::move(made)});
+    const bool genericBound = std::any_of(record.events.begin(), record.events.end(),
+                                          [](const auto& event) { return event.first < 0; });
+    if (genericBound) InstallGenericEvents(*this, id, component);
+    return component;
+}
+
+// The first component lies on top of its siblings.
+void RuntimeWindow::stack() {
+    for (auto record = form_.components.rbegin(); record != form_.components.rend(); ++record)
+        byId_.at(record->id)->widget()->raise();
+}
+
+// By tab index; equal indices in the reverse of the stored order.
+void RuntimeWindow::orderTabStops() {
+    std::vector<const ComponentRecord*> stops;
+    for (auto record = form_.components.rbegin(); record != form_.components.rend(); ++record)
+        if (record->tabStop) stops.push_back(&*record);
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const ComponentRecord* a, const ComponentRecord* b) { return a->tabIndex < b->tabIndex; });
+    for (const ComponentRecord* record : stops) tabOrder_.push_back(byId_.at(record->id));
+}
+
+Component* RuntimeWindow::component(std::int32_t id) const {
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
+}
+
+bool RuntimeWindow::isBound(std::int32_t component, std::int32_t event) const {
+    return bindings_.contains(BindingKey(component, event));
+}
+
+Answer RuntimeWindow::deliver(std::int32_t component, std::int32_t event, const EventArgs& args) {
+    if (!ready_ || !open_ || g_deliveryStopped || g_building > 0) return Answer::None;
+    const auto found = bindings_.find(BindingKey(component, event));
+    if (found == bindings_.end()) return Answer::None;
+    MarkEventDelivery();
+    return found->second(args);
+}
+
+void RuntimeWindow::open() {
+    ready_ = true;
+    const QPointer<RuntimeWindow> self(this);
+    const auto stillOpen = [&] { return self != nullptr && open_; };
+    for (const std::int32_t event : {kWindowCreated, kWindowMoved, kWindowResized}) {
+        deliver(form_.selfId, event);
+        if (!stillOpen()) return;
+    }
+    reportedPos_ = geometry().topLeft();
+    reportedSize_ = clientSize();
+    show();
+    QWidget::raise();
+    activateWindow();
+}
+
+void RuntimeWindow::bringForward() {
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    QWidget::raise();
+    activateWindow();
+}
+
+void RuntimeWindow::closeSilently() {
+    open_ = false;
+    hide();
+}
+
+Text RuntimeWindow::title() const { return title_; }
+
+void RuntimeWindow::setTitle(const Text& title) {
+    title_ = title;
+    setWindowTitle(ToQString(title));
+}
+
+QSize RuntimeWindow::clientSize() const { return isMinimized() ? QSize(0, 0) : size(); }
+
+bool RuntimeWindow::event(QEvent* event) {
+    if (event->type() != QEvent::WindowActivate) return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // Qt gives the focus back to the component that had it last; when none
+    // has had it yet, the first tab stop takes it.
+    if (!componentHasFocus()) focusFirstTabStop();
+    return handled;
+}
+
+void RuntimeWindow::closeEvent(QCloseEvent* event) {
+    if (!open_) {
+        event->accept();
+        return;
+    }
+    // Once the program ends it closes the windows itself.
+    if (g_deliveryStopped || deliver(form_.selfId, kWindowCloseQuery) == Answer::False) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    open_ = false;
+    deleteLater();
+    if (!AnyWindowOpen() && g_lastWindowGone != nullptr) g_lastWindowGone();
+}
+
+void RuntimeWindow::keyPressEvent(QKeyEvent* event) {
+    const bool escape = event->key() == Qt::Key_Escape && form_.settings.escCloses;
+    const bool altF4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier;
+    if (escape || altF4) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RuntimeWindow::paintEvent(QPaintEvent*) {
+    if (!form_.settings.background.isValid()) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), form_.settings.background);
+}
+
+void RuntimeWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    correctForFrame();
+    reportMove();
+}
+
+void RuntimeWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    correctForFrame();
+    reportSize();
+}
+
+// Minimising and restoring change the client size as the program sees it,
+// whether or not the widget's own size changes.
+void RuntimeWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) reportSize();
+}
+
+void RuntimeWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    correctForFrame();
+}
+
+void RuntimeWindow::reportMove() {
+    const QPoint pos = geometry().topLeft();
+    if (pos == reportedPos_ || !ready_) return;
+    reportedPos_ = pos;
+    deliver(form_.selfId, kWindowMoved);
+}
+
+void RuntimeWindow::reportSize() {
+    const QSize size = clientSize();
+    if (size == reportedSize_ || !ready_) return;
+    reportedSize_ = size;
+    deliver(form_.selfId, kWindowResized);
+}
+
+// The form gives the outer size. Once a window manager has framed the window
+// the client area is made smaller by the frame, and the frame put where the
+// form's centring placed it.
+void RuntimeWindow::correctForFrame() {
+    if (frameCorrected_ || !isVisible() ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QSize frame = frameGeometry().size();
+    const QSize client = geometry().size();
+    if (frame == client) return;
+    frameCorrected_ = true;
+    const QSize inner = (outerRect_.size() - (frame - client)).expandedTo(QSize(0, 0));
+    if (form_.settings.sizable)
+        resize(inner);
+    else
+        setFixedSize(inner);
+    move(outerRect_.topLeft());
+}
+
+bool RuntimeWindow::componentHasFocus() const {
+    for (const QWidget* widget = focusWidget(); widget != nullptr && widget != this; widget = widget->parentWidget())
+        if (byWidget_.contains(widget)) return true;
+    return false;
+}
+
+// The tab stops that can take the focus now, in tab order.
+std::vector<QWidget*> RuntimeWindow::usableTabStops() const {
+    std::vector<QWidget*> usable;
+    for (Component* stop : tabOrder_) {
+        QWidget* widget = stop->widget();
+        if (widget->isVisibleTo(this) && widget->isEnabled() && (FocusTaker(widget)->focusPolicy() & Qt::TabFocus))
+            usable.push_back(widget);
+    }
+    return usable;
+}
+
+void RuntimeWindow::focusFirstTabStop() {
+    const std::vector<QWidget*> usable = usableTabStops();
+    if (!usable.empty()) usable.front()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// Tab and Shift+Tab walk the tab stops in a ring, from wherever the focus is.
+bool RuntimeWindow::focusNextPrevChild(bool next) {
+    const std::vector<QWidget*> usable = usableTabStops();
+    if (usable.empty()) return false;
+    const int count = static_cast<int>(usable.size());
+    const QWidget* focused = focusWidget();
+    int current = -1;
+    for (int i = 0; i < count && current < 0; ++i)
+        if (focused != nullptr && (usable[i] == focused || usable[i]->isAncestorOf(focused) || FocusTaker(usable[i]) == focused))
+            current = i;
+    const int target = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
+    usable[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+RuntimeWindow* FindOpenWindow(std::int32_t window) {
+    for (RuntimeWindow* open : AllWindows())
+        if (open->id() == window && open->isOpen()) return open;
+    return nullptr;
+}
+
+RuntimeWindow& OpenWindowOrFail(std::int32_t window) {
+    if (RuntimeWindow* open = FindOpenWindow(window)) return *open;
+    RuntimeFailure(0, "窗口 " + std::to_string(window) + " 未载入");
+}
+
+bool AnyWindowOpen() {
+    return std::any_of(AllWindows().begin(), AllWindows().end(), [](RuntimeWindow* w) { return w->isOpen(); });
+}
+
+void HideAllWindows() {
+    for (RuntimeWindow* window : AllWindows()) window->closeSilently();
+}
+
+void DestroyAllWindows() {
+    const std::vector<RuntimeWindow*> windows = AllWindows();
+    for (RuntimeWindow* window : windows) delete window;
+}
+
+void StopEventDelivery() { g_deliveryStopped = true; }
+bool EventDeliveryStopped() { return g_deliveryStopped; }
+void ResumeEventDeliveryForTesting() { g_deliveryStopped = false; }
+void SetLastWindowGoneHandler(void (*handler)()) { g_lastWindowGone = handler; }
+
+std::int32_t KeyState(Qt::KeyboardModifiers modifiers) {
+    std::int32_t keys = 0;
+    if (modifiers & Qt::ControlModifier) keys |= 1;
+    if (modifiers & Qt::ShiftModifier) keys |= 2;
+    if (modifiers & Qt::AltModifier) keys |= 4;
+    return keys;
+}
+
+Component& FindComponent(ComponentRef ref) {
+    if (Component* found = OpenWindowOrFail(ref.window).component(ref.component)) return *found;
+    RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 中没有组件 " + std::to_string(ref.component));
+}
+
+QWidget* OpenWindowForTesting(std::int32_t window) { return FindOpenWindow(window); }
+
+}  // namespace rt
