@@ -205,7 +205,14 @@ bool CheckComponentTree(const WindowTemplate& form, QString& error) {
 }
 
 bool Resolve(WindowTemplate& form, QString& error) {
+    std::set<std::pair<std::int32_t, std::int32_t>> bound;
+    const auto once = [&](std::int32_t component, std::int32_t event) {
+        if (bound.emplace(component, event).second) return true;
+        error = QStringLiteral("%1: event %2 of %3 bound twice").arg(form.source).arg(event).arg(component);
+        return false;
+    };
     const auto bind = [&](std::int32_t component, const std::pair<std::int32_t, QString>& event) {
+        if (!once(component, event.first)) return false;
         const std::optional<BoundRoutine> routine = FindRoutine(event.second.toStdString());
         if (!routine) {
             error = QStringLiteral("%1: no routine \"%2\" for event %3 of %4")

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <string>
@@ -88,10 +89,17 @@ void RuntimeWindow::applySettings() {
                        whole.y() + (whole.height() - settings.height) / 2);
     }
     outerRect_ = QRect(place, QSize(settings.width, settings.height));
+    // Where the platform knows the frame before the window shows, the client
+    // area is fitted at once; else once the window manager has framed it.
+    create();
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    frameCorrected_ = !frame.isNull();
+    const QSize client = (outerRect_.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
+                             .expandedTo(QSize(0, 0));
     if (settings.sizable)
-        resize(outerRect_.size());
+        resize(client);
     else
-        setFixedSize(outerRect_.size());
+        setFixedSize(client);
     move(place);
 }
 
