@@ -114,6 +114,8 @@ void InstallGenericEvents(RuntimeWindow& window, std::int32_t id, Component& com
     while (focusTaker->focusProxy() != nullptr) focusTaker = focusTaker->focusProxy();
     auto* filter = new GenericEventFilter(window, id, component, component.widget());
     filter->watch(component.eventSource(), focusTaker);
+    // Moves without a button held reach a widget only when it asks for them.
+    if (window.isBound(id, kMouseMove)) component.eventSource()->setMouseTracking(true);
 }
 
 }  // namespace rt
