@@ -39,6 +39,9 @@ QWidget* FocusTaker(QWidget* widget) {
     return widget;
 }
 
+// Qt reads "[*]" in a title as the place of its modified mark.
+QString Literally(QString title) { return title.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); }
+
 }  // namespace
 
 RuntimeWindow::RuntimeWindow(WindowTemplate form) : form_(std::move(form)) {
@@ -77,7 +80,7 @@ void RuntimeWindow::applySettings() {
     if (!settings.taskbar) flags |= Qt::Tool;
     setWindowFlags(flags);
     title_ = FromQString(settings.title);
-    setWindowTitle(settings.title);
+    setWindowTitle(Literally(settings.title));
 
     // Centred on the whole screen, not the work area, reckoned once now. The
     // frame is not known before the window shows: it counts as none until
@@ -203,7 +206,7 @@ Text RuntimeWindow::title() const { return title_; }
 
 void RuntimeWindow::setTitle(const Text& title) {
     title_ = title;
-    setWindowTitle(ToQString(title));
+    setWindowTitle(Literally(ToQString(title)));
 }
 
 QSize RuntimeWindow::clientSize() const { return isMinimized() ? QSize(0, 0) : size(); }

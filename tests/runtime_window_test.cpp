@@ -1,5 +1,6 @@
 // Opening, closing and the settings of windows; Esc, tab order and focus.
 #include <QScreen>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -297,7 +298,11 @@ private slots:
         const rt::Text title(std::string_view("Kestrom\xb4\xfa\xc2\xeb - Ver 1.0"));  // GBK 代码
         rt::WriteComponentProperty({1, 1000}, rt::kCaption, title);
         QCOMPARE(rt::ReadComponentProperty({1, 1000}, rt::kCaption).ToText(), title);
-        QCOMPARE(rt::OpenWindowForTesting(1)->windowTitle(), QString("Kestrom代码 - Ver 1.0"));
+        // The title as the window system shows it.
+        QWindow* shown = rt::OpenWindowForTesting(1)->windowHandle();
+        QCOMPARE(shown->title(), QString("Kestrom代码 - Ver 1.0"));
+        rt::WriteComponentProperty({1, 1000}, rt::kCaption, rt::Text(std::string_view("a [*] b")));
+        QCOMPARE(shown->title(), QString("a [*] b"));
     }
 };
 
