@@ -13,21 +13,11 @@
 
 #include "runtime/events.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/testing.hpp"
 
 namespace rt {
 namespace {
 
 constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
-
-std::vector<RuntimeWindow*>& AllWindows() {
-    static std::vector<RuntimeWindow*> windows;
-    return windows;
-}
-
-bool g_deliveryStopped = false;
-int g_building = 0;
-void (*g_lastWindowGone)() = nullptr;
 
 std::int64_t BindingKey(std::int32_t component, std::int32_t event) {
     return (static_cast<std::int64_t>(component) << 32) | static_cast<std::uint32_t>(event);
@@ -45,8 +35,8 @@ QString Literally(QString title) { return title.replace(QLatin1String("[*]"), QL
 }  // namespace
 
 RuntimeWindow::RuntimeWindow(WindowTemplate form) : form_(std::move(form)) {
-    ++g_building;
-    AllWindows().push_back(this);
+    const BuildingWindow building;
+    RegisterWindow(this);
     for (const Binding& binding : form_.bindings)
         bindings_.emplace(BindingKey(binding.component, binding.event), binding.routine);
     applySettings();
@@ -55,13 +45,12 @@ RuntimeWindow::RuntimeWindow(WindowTemplate form) : form_(std::move(form)) {
     orderTabStops();
     reportedPos_ = geometry().topLeft();
     reportedSize_ = clientSize();
-    --g_building;
 }
 
 RuntimeWindow::~RuntimeWindow() {
     ready_ = false;
     open_ = false;
-    std::erase(AllWindows(), this);
+    UnregisterWindow(this);
     // The widgets go first, while the components that handle their signals
     // still exist.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
@@ -82,9 +71,7 @@ void RuntimeWindow::applySettings() {
     title_ = FromQString(settings.title);
     setWindowTitle(Literally(settings.title));
 
-    // Centred on the whole screen, not the work area, reckoned once now. The
-    // frame is not known before the window shows: it counts as none until
-    // then (and is none without a window manager).
+    // Centred on the whole screen, not the work area, reckoned once now.
     QPoint place(settings.left, settings.top);
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr && settings.centred) {
         const QRect whole = screen->geometry();
@@ -167,7 +154,7 @@ bool RuntimeWindow::isBound(std::int32_t component, std::int32_t event) const {
 }
 
 Answer RuntimeWindow::deliver(std::int32_t component, std::int32_t event, const EventArgs& args) {
-    if (!ready_ || !open_ || g_deliveryStopped || g_building > 0) return Answer::None;
+    if (!ready_ || !open_ || !DeliveryAllowed()) return Answer::None;
     const auto found = bindings_.find(BindingKey(component, event));
     if (found == bindings_.end()) return Answer::None;
     MarkEventDelivery();
@@ -226,14 +213,14 @@ void RuntimeWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // Once the program ends it closes the windows itself.
-    if (g_deliveryStopped || deliver(form_.selfId, kWindowCloseQuery) == Answer::False) {
+    if (EventDeliveryStopped() || deliver(form_.selfId, kWindowCloseQuery) == Answer::False) {
         event->ignore();
         return;
     }
     event->accept();
     open_ = false;
     deleteLater();
-    if (!AnyWindowOpen() && g_lastWindowGone != nullptr) g_lastWindowGone();
+    NoteWindowClosed();
 }
 
 void RuntimeWindow::keyPressEvent(QKeyEvent* event) {
@@ -346,49 +333,5 @@ bool RuntimeWindow::focusNextPrevChild(bool next) {
     usable[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
-
-RuntimeWindow* FindOpenWindow(std::int32_t window) {
-    for (RuntimeWindow* open : AllWindows())
-        if (open->id() == window && open->isOpen()) return open;
-    return nullptr;
-}
-
-RuntimeWindow& OpenWindowOrFail(std::int32_t window) {
-    if (RuntimeWindow* open = FindOpenWindow(window)) return *open;
-    RuntimeFailure(0, "窗口 " + std::to_string(window) + " 未载入");
-}
-
-bool AnyWindowOpen() {
-    return std::any_of(AllWindows().begin(), AllWindows().end(), [](RuntimeWindow* w) { return w->isOpen(); });
-}
-
-void HideAllWindows() {
-    for (RuntimeWindow* window : AllWindows()) window->closeSilently();
-}
-
-void DestroyAllWindows() {
-    const std::vector<RuntimeWindow*> windows = AllWindows();
-    for (RuntimeWindow* window : windows) delete window;
-}
-
-void StopEventDelivery() { g_deliveryStopped = true; }
-bool EventDeliveryStopped() { return g_deliveryStopped; }
-void ResumeEventDeliveryForTesting() { g_deliveryStopped = false; }
-void SetLastWindowGoneHandler(void (*handler)()) { g_lastWindowGone = handler; }
-
-std::int32_t KeyState(Qt::KeyboardModifiers modifiers) {
-    std::int32_t keys = 0;
-    if (modifiers & Qt::ControlModifier) keys |= 1;
-    if (modifiers & Qt::ShiftModifier) keys |= 2;
-    if (modifiers & Qt::AltModifier) keys |= 4;
-    return keys;
-}
-
-Component& FindComponent(ComponentRef ref) {
-    if (Component* found = OpenWindowOrFail(ref.window).component(ref.component)) return *found;
-    RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 中没有组件 " + std::to_string(ref.component));
-}
-
-QWidget* OpenWindowForTesting(std::int32_t window) { return FindOpenWindow(window); }
 
 }  // namespace rt

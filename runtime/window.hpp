@@ -87,7 +87,9 @@ private:
     QSize reportedSize_;
 };
 
-// Open windows by id.
+// The window registry: every window object alive, found by id while open.
+void RegisterWindow(RuntimeWindow* window);
+void UnregisterWindow(RuntimeWindow* window);
 RuntimeWindow* FindOpenWindow(std::int32_t window);
 // The open window; a missing or closed one is a runtime failure.
 RuntimeWindow& OpenWindowOrFail(std::int32_t window);
@@ -96,15 +98,23 @@ bool AnyWindowOpen();
 void HideAllWindows();
 // Destroys every window object, open or closed.
 void DestroyAllWindows();
+// A window has closed; when it was the last, the message loop ends.
+void NoteWindowClosed();
+void SetLastWindowGoneHandler(void (*handler)());
 
 // Delivery is off for good once the program ends or fails, and while any
 // window is being built.
 void StopEventDelivery();
 bool EventDeliveryStopped();
+bool DeliveryAllowed();
 void ResumeEventDeliveryForTesting();
-
-// Called when the last open window has gone (the message loop ends).
-void SetLastWindowGoneHandler(void (*handler)());
+class BuildingWindow {
+public:
+    BuildingWindow();
+    ~BuildingWindow();
+    BuildingWindow(const BuildingWindow&) = delete;
+    BuildingWindow& operator=(const BuildingWindow&) = delete;
+};
 
 // The key state of an event: 1 Ctrl, 2 Shift, 4 Alt.
 std::int32_t KeyState(Qt::KeyboardModifiers modifiers);
