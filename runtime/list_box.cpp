@@ -9,7 +9,8 @@
 namespace rt {
 namespace {
 
-// A single selection that a Ctrl+click cannot take away.
+// A single selection that the user can move but not take away: neither a
+// Ctrl+click nor a click below the last item leaves the list unselected.
 class ListView : public QListView {
 public:
     using QListView::QListView;
@@ -17,8 +18,9 @@ public:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override {
+        if (!index.isValid()) return QItemSelectionModel::NoUpdate;
         QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
-        if (index.isValid() && (flags & (QItemSelectionModel::Toggle | QItemSelectionModel::Deselect)))
+        if (flags & (QItemSelectionModel::Toggle | QItemSelectionModel::Deselect))
             flags = QItemSelectionModel::ClearAndSelect;
         return flags;
     }

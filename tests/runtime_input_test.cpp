@@ -302,6 +302,12 @@ private slots:
         QCOMPARE(rt::ReadComponentProperty(kListRef, rt::kListSelection).ToInt(), 2);
         QCOMPARE(Count(kSelectionChanged), 1);
 
+        // A click below the last item takes no selection away.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        Click(view->viewport(), Qt::LeftButton, {}, QPoint(10, view->viewport()->height() - 3));
+        QCOMPARE(rt::ReadComponentProperty(kListRef, rt::kListSelection).ToInt(), 2);
+        QCOMPARE(Count(kSelectionChanged), 1);
+
         QTest::keyClick(view, Qt::Key_Down);
         QCOMPARE(rt::ReadComponentProperty(kListRef, rt::kListSelection).ToInt(), 3);
         QTest::keyClick(view, Qt::Key_Up);
