@@ -158,15 +158,16 @@ Outcome Convert(Charset from, Charset to, std::string_view input, std::string_vi
         sink.Window(&windowStart, &room);
         char* out = windowStart;
         const std::size_t result = iconv(cd, &in, &left, &out, &room);
+        const int error = errno;
         sink.Commit(windowStart, out);
         if (result != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
+        if (error == E2BIG) {
             if (!sink.MakeRoom(16)) return outcome;
             continue;
         }
-        if (errno != EILSEQ && errno != EINVAL) return outcome;
+        if (error != EILSEQ && error != EINVAL) return outcome;
         // EINVAL: the input ends inside a character, which is replaced whole.
-        const std::size_t skipped = errno == EINVAL ? left : UnconvertibleLength(from, in, left);
+        const std::size_t skipped = error == EINVAL ? left : UnconvertibleLength(from, in, left);
         if (!sink.Append(replacement)) return outcome;
         outcome.replaced = true;
         in += skipped;
@@ -196,8 +197,54 @@ std::string_view DefaultCharacter(const char* defaultChar) {
 
 int ToCount(std::size_t count) { return count > INT_MAX ? 0 : static_cast<int>(count); }
 
-}  // namespace
+// UTF-16 to UTF-8 needs no tables, so it is done here in two tight passes
+// (size, then bytes), several times faster than iconv on the multi-megabyte
+// texts the viewer shows. An unpaired surrogate stands for U+FFFD.
+template <typename Visit>
+void ForEachCodePoint(std::u16string_view units, Visit visit) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const bool pair = c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+            if (pair) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                ++i;
+            } else {
+                c = 0xFFFD;
+            }
+        }
+        visit(c);
+    }
+}
 
+std::size_t Utf8Length(std::u16string_view units) {
+    std::size_t length = 0;
+    ForEachCodePoint(units, [&](char32_t c) { length += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; });
+    return length;
+}
+
+void EncodeUtf8(std::u16string_view units, char* out) {
+    const auto put = [&](char32_t byte) { *out++ = static_cast<char>(byte); };
+    ForEachCodePoint(units, [&](char32_t c) {
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else {
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        }
+    });
+}
+
+}  // namespace
 int MultiByteToWideChar(unsigned codePage, unsigned /*flags*/, const char* src, int srcLength, char16_t* dst,
                         int dstUnits) {
     const auto from = ByteCharset(codePage);
@@ -215,15 +262,22 @@ int WideCharToMultiByte(unsigned codePage, unsigned /*flags*/, const char16_t* s
     if (!to || src == nullptr || srcLength < -1 || dstBytes < 0 || (dstBytes > 0 && dst == nullptr)) return 0;
     const std::size_t units =
         srcLength == -1 ? std::char_traits<char16_t>::length(src) + 1 : static_cast<std::size_t>(srcLength);
-    // The default character belongs to the ANSI code page; for UTF-8 an
-    // unpaired surrogate becomes U+FFFD instead and the flag is left alone.
-    const bool ansi = *to == Charset::Gbk;
-    if (ansi && usedDefault != nullptr) *usedDefault = 0;
+    if (*to == Charset::Utf8) {
+        // Every character has a UTF-8 form: no default character, and the
+        // flag is left alone.
+        const std::u16string_view text(src, units);
+        const std::size_t length = Utf8Length(text);
+        if (dstBytes == 0) return ToCount(length);
+        if (length > static_cast<std::size_t>(dstBytes)) return 0;
+        EncodeUtf8(text, dst);
+        return ToCount(length);
+    }
+    if (usedDefault != nullptr) *usedDefault = 0;
     if (units == 0) return 0;
     Sink sink = dstBytes == 0 ? Sink() : Sink(dst, static_cast<std::size_t>(dstBytes));
-    const Outcome outcome = Convert(Charset::Utf16, *to, {reinterpret_cast<const char*>(src), units * 2},
-                                    ansi ? DefaultCharacter(defaultChar) : kReplacementUtf8, sink);
-    if (ansi && usedDefault != nullptr && outcome.replaced) *usedDefault = 1;
+    const Outcome outcome = Convert(Charset::Utf16, Charset::Gbk, {reinterpret_cast<const char*>(src), units * 2},
+                                    DefaultCharacter(defaultChar), sink);
+    if (usedDefault != nullptr && outcome.replaced) *usedDefault = 1;
     return outcome.complete ? ToCount(sink.size()) : 0;
 }
 

@@ -20,26 +20,38 @@ std::int32_t ToPosition(std::size_t offset) { return static_cast<std::int32_t>(o
 std::size_t ToOffset(std::int32_t start) { return start < 1 ? 0 : static_cast<std::size_t>(start) - 1; }
 
 // Answers "does a character begin at this offset?" for offsets asked in
-// ascending order. It only ever moves forward from the last boundary it
-// knows, so all the answers of one search cost a single pass over the text.
-class BoundaryWalker {
+// ascending order, without walking the text from its start. After any byte
+// below 0x80 a character begins (whether that byte stood alone or ended a
+// double-byte character), and from there the bytes of 0x80 and above pair
+// up. So only the run of such bytes before an offset is looked at, and never
+// further back than the last answer: one search looks at each byte at most
+// once.
+class BoundaryChecker {
 public:
-    BoundaryWalker(std::string_view text, std::size_t boundary) : text_(text), at_(boundary) {}
+    BoundaryChecker(std::string_view text, std::size_t boundary) : text_(text), known_(boundary) {}
 
     bool StartsCharacter(std::size_t offset) {
-        while (at_ < offset) at_ += IsLeadByte(static_cast<unsigned char>(text_[at_])) ? 2 : 1;
-        return at_ == offset;
+        std::size_t anchor = known_;
+        for (std::size_t i = offset; i > known_; --i) {
+            if (!IsLeadByte(static_cast<unsigned char>(text_[i - 1]))) {
+                anchor = i;
+                break;
+            }
+        }
+        const bool starts = (offset - anchor) % 2 == 0;
+        known_ = starts ? offset : offset + 1;
+        return starts;
     }
 
 private:
     std::string_view text_;
-    std::size_t at_;
+    std::size_t known_;  // a character begins here
 };
 
 // Knuth-Morris-Pratt over the rest of the text: finds every occurrence,
 // overlapping ones included, in time linear in text plus pattern.
 std::size_t FindAtBoundaryStreaming(std::string_view text, std::string_view sought, std::size_t from,
-                                    BoundaryWalker& walker) {
+                                    BoundaryChecker& boundaries) {
     const std::size_t m = sought.size();
     std::vector<std::size_t> border(m, 0);
     for (std::size_t i = 1, k = 0; i < m; ++i) {
@@ -53,29 +65,39 @@ std::size_t FindAtBoundaryStreaming(std::string_view text, std::string_view soug
         if (text[i] == sought[matched]) ++matched;
         if (matched == m) {
             const std::size_t candidate = i + 1 - m;
-            if (walker.StartsCharacter(candidate)) return candidate;
+            if (boundaries.StartsCharacter(candidate)) return candidate;
             matched = border[m - 1];
         }
     }
     return kNotFound;
 }
 
+// What one candidate costs, in bytes the streaming pass could have scanned
+// meanwhile: a library call and a comparison.
+constexpr std::size_t kCandidateCost = 32;
+
 // First occurrence of sought at or after from that begins a character.
-// memmem finds candidates fast; a candidate on the second byte of a
-// character is passed over. When such false candidates overlap so much that
-// re-checking them would cost more than a pass over the text (a periodic
-// pattern in a periodic text), the rest is searched by one streaming pass.
+// memchr (one or two bytes) or memmem finds candidates fast; a candidate on
+// the second byte of a character is passed over. When candidates come so
+// thick that checking them would cost more than a pass over the text (long
+// runs of characters whose bytes hold the sought bytes), the rest is searched
+// by one streaming pass, so the whole search stays linear.
 std::size_t FindAtBoundary(std::string_view text, std::string_view sought, std::size_t from) {
-    BoundaryWalker walker(text, from);
-    std::size_t recheckedBytes = 0;
-    for (std::size_t pos = from; pos + sought.size() <= text.size();) {
-        const void* hit = memmem(text.data() + pos, text.size() - pos, sought.data(), sought.size());
+    const char* const base = text.data();
+    const std::size_t m = sought.size();
+    const std::size_t budget = text.size() - from;
+    BoundaryChecker boundaries(text, from);
+    std::size_t spent = 0;
+    for (std::size_t pos = from; pos + m <= text.size();) {
+        const void* hit = m <= 2 ? std::memchr(base + pos, sought[0], text.size() - pos - m + 1)
+                                 : memmem(base + pos, text.size() - pos, sought.data(), m);
         if (hit == nullptr) return kNotFound;
-        const std::size_t candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        if (walker.StartsCharacter(candidate)) return candidate;
+        const auto candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        const bool matches = m != 2 || base[candidate + 1] == sought[1];
+        if (matches && boundaries.StartsCharacter(candidate)) return candidate;
         pos = candidate + 1;
-        recheckedBytes += sought.size();
-        if (recheckedBytes > text.size()) return FindAtBoundaryStreaming(text, sought, pos, walker);
+        spent += kCandidateCost + m;
+        if (spent > budget) return FindAtBoundaryStreaming(text, sought, pos, boundaries);
     }
     return kNotFound;
 }

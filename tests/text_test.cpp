@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <climits>
+#include <random>
 
 #include "runtime/text.hpp"
 
@@ -12,6 +13,15 @@ using rt::Text;
 namespace {
 
 std::string Bytes(const QByteArray& bytes) { return bytes.toStdString(); }
+
+// The plain definition of the search: try every character start from start on.
+int FindByCharacterWalk(const std::string& text, const std::string& sought, int start) {
+    for (std::size_t i = static_cast<std::size_t>(start - 1); i + sought.size() <= text.size();) {
+        if (text.compare(i, sought.size(), sought) == 0) return static_cast<int>(i + 1);
+        i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -29,6 +39,7 @@ private slots:
     void findInText();
     void findInLongDoubleByteText_data();
     void findInLongDoubleByteText();
+    void findInTextAgreesWithCharacterWalk();
     void leftText_data();
     void leftText();
     void findInBytes_data();
@@ -164,6 +175,32 @@ void TextTest::findInLongDoubleByteText() {
     const Text soughtText(Bytes(sought));
     QCOMPARE(rt::FindInText(Text(Bytes(body)), soughtText), -1);
     QCOMPARE(rt::FindInText(Text(Bytes(body + sought)), soughtText), body.size() + 1);
+}
+
+// Random texts over a few bytes that make lead bytes, letter-like second
+// bytes and long periodic runs, so every path of the search is taken.
+void TextTest::findInTextAgreesWithCharacterWalk() {
+    std::mt19937 random(20240601);
+    const char alphabet[] = {'\x81', 'G', '\xB0', 'a'};
+    const auto randomBytes = [&](std::size_t length) {
+        std::string bytes;
+        for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % sizeof alphabet];
+        return bytes;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = randomBytes(random() % 300);
+        const std::string sought = randomBytes(1 + random() % 6);
+        const int start = 1 + static_cast<int>(random() % 4);
+        const int expected = FindByCharacterWalk(text, sought, start);
+        const int found = rt::FindInText(Text(text), Text(sought), start);
+        if (found != expected)
+            QFAIL(qPrintable(QString("text %1, sought %2, start %3: %4 instead of %5")
+                                 .arg(QByteArray::fromStdString(text).toHex(),
+                                      QByteArray::fromStdString(sought).toHex())
+                                 .arg(start)
+                                 .arg(found)
+                                 .arg(expected)));
+    }
 }
 
 void TextTest::leftText_data() {
