@@ -8,6 +8,11 @@
 
 namespace rt {
 
-std::uint64_t CurrentDeliveryEpoch();
+namespace detail {
+// Moved only by MarkEventDelivery; read on every INI lookup, so inline.
+extern std::uint64_t g_deliveryEpoch;
+}  // namespace detail
+
+inline std::uint64_t CurrentDeliveryEpoch() { return detail::g_deliveryEpoch; }
 
 }  // namespace rt

@@ -15,10 +15,7 @@ namespace rt {
 
 namespace {
 
-Text& LastError() {
-    static Text error;
-    return error;
-}
+Text g_lastError;
 
 }  // namespace
 
@@ -26,14 +23,14 @@ void RecordFileError(int errnoValue) {
     char buffer[256];
     // The GNU strerror_r returns its text, not always in the buffer.
     const char* reason = ::strerror_r(errnoValue, buffer, sizeof buffer);
-    LastError() = Text(Utf8ToAnsi(reason));
+    g_lastError = Text(Utf8ToAnsi(reason));
 }
 
 void ClearFileError() {
-    if (!LastError().empty()) LastError() = Text();
+    if (!g_lastError.empty()) g_lastError = Text();
 }
 
-Text LastFileError() { return LastError(); }
+Text LastFileError() { return g_lastError; }
 
 ByteBlock ReadFileBytes(const Text& path) {
     if (path.empty()) return {};

@@ -1,14 +1,8 @@
 #include "runtime/folded_names.hpp"
 
+#include <algorithm>
+
 namespace rt {
-
-namespace {
-
-unsigned char FoldAscii(unsigned char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-}  // namespace
 
 std::uint64_t FoldedHash(std::string_view name, std::uint64_t seed) {
     // FNV-1a over the folded bytes; names are short.
@@ -23,22 +17,12 @@ std::uint64_t FoldedHash(std::string_view name, std::uint64_t seed) {
         }
         hash = (hash ^ byte) * 0x100000001b3ull;
     }
-    return hash ^ (hash >> 32);
-}
-
-bool FoldedEqual(std::string_view left, std::string_view right) {
-    if (left.size() != right.size()) return false;
-    for (std::size_t at = 0; at < left.size(); ++at) {
-        const unsigned char a = static_cast<unsigned char>(left[at]);
-        const unsigned char b = static_cast<unsigned char>(right[at]);
-        if (IsGbkLeadByte(a) && at + 1 < left.size()) {
-            if (a != b || left[at + 1] != right[at + 1]) return false;
-            ++at;
-        } else if (FoldAscii(a) != FoldAscii(b)) {
-            return false;
-        }
-    }
-    return true;
+    // FNV's low bits mix poorly, and the table places by the low bits.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    return hash ^ (hash >> 33);
 }
 
 void FoldedNameTable::Clear() {
@@ -47,19 +31,25 @@ void FoldedNameTable::Clear() {
     count_ = 0;
 }
 
+void FoldedNameTable::Reserve(std::size_t records) {
+    std::size_t size = 16;
+    while (size < records * 2) size *= 2;
+    if (size <= slots_.size()) return;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (const Slot& slot : old)
+        if (slot.record != kNone) Place(slot);
+}
+
 void FoldedNameTable::Place(Slot slot) {
     std::size_t at = slot.hash & mask_;
     while (slots_[at].record != kNone) at = (at + 1) & mask_;
     slots_[at] = slot;
 }
 
-void FoldedNameTable::Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-    mask_ = slots_.size() - 1;
-    for (const Slot& slot : old)
-        if (slot.record != kNone) Place(slot);
-}
+// Twice the slots: as many records again as are stored.
+void FoldedNameTable::Grow() { Reserve(std::max<std::size_t>(8, slots_.size())); }
 
 void FoldedNameTable::Insert(std::uint64_t hash, std::uint32_t record) {
     // At most half full, so that probes stay short.

@@ -9,10 +9,31 @@
 
 namespace rt {
 
-inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+// As everywhere in the runtime: a byte of 0x80 or above starts a double-byte
+// character together with the byte after it.
+inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x80; }
+
+inline unsigned char FoldAscii(unsigned char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
 
 std::uint64_t FoldedHash(std::string_view name, std::uint64_t seed = 0);
-bool FoldedEqual(std::string_view left, std::string_view right);
+
+// Inline and without memcmp: names are a few bytes, compared by the million.
+inline bool FoldedEqual(std::string_view left, std::string_view right) {
+    if (left.size() != right.size()) return false;
+    for (std::size_t at = 0; at < left.size(); ++at) {
+        const unsigned char a = static_cast<unsigned char>(left[at]);
+        const unsigned char b = static_cast<unsigned char>(right[at]);
+        if (IsGbkLeadByte(a)) {
+            if (a != b || (at + 1 < left.size() && left[at + 1] != right[at + 1])) return false;
+            ++at;
+        } else if (a != b && FoldAscii(a) != FoldAscii(b)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // An open-addressing table from a name's folded hash to a record number. It
 // keeps no names of its own: the caller tells whether a record matches, so
@@ -22,6 +43,8 @@ public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
     void Clear();
+    // Room for this many records without growing.
+    void Reserve(std::size_t records);
 
     template <typename Matches>
     std::uint32_t Find(std::uint64_t hash, Matches&& matches) const {
@@ -36,6 +59,23 @@ public:
 
     // The caller has made sure that no matching record is stored yet.
     void Insert(std::uint64_t hash, std::uint32_t record);
+
+    // The matching record when there is one; otherwise stores record and
+    // answers kNone. One probe sequence for both.
+    template <typename Matches>
+    std::uint32_t FindOrInsert(std::uint64_t hash, std::uint32_t record, Matches&& matches) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        const std::uint32_t key = static_cast<std::uint32_t>(hash);
+        for (std::size_t at = key & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.record == kNone) {
+                slot = Slot{key, record};
+                ++count_;
+                return kNone;
+            }
+            if (slot.hash == key && matches(slot.record)) return slot.record;
+        }
+    }
 
 private:
     struct Slot {

@@ -39,6 +39,12 @@ void IniDocument::Reindex() {
     keys_.clear();
     sectionTable_.Clear();
     keyTable_.Clear();
+    lastFound_ = 0;
+    // Sized for a file as the program writes it (an entry of about fifty
+    // bytes, two keys each), so the vectors seldom grow while lines are read.
+    sections_.reserve(bytes_.size() / 48);
+    keys_.reserve(bytes_.size() / 24);
+    sectionTable_.Reserve(bytes_.size() / 48);
     IndexFrom(0);
 }
 
@@ -69,51 +75,73 @@ void IniDocument::IndexLine(std::size_t start, std::size_t contentEnd, std::size
     }
     if (data[first] == ';' || sections_.empty()) return;
     const void* equals = std::memchr(data + start, '=', contentEnd - start);
-    if (equals) AddKey(start, static_cast<const char*>(equals) - data, contentEnd, lineEnd);
+    if (equals) AddKey(start, static_cast<const char*>(equals) - data, contentEnd);
 }
 
 void IniDocument::AddSection(std::size_t start, std::size_t nameStart, std::size_t nameEnd, std::size_t lineEnd) {
     const std::string_view name = TrimBlanks(std::string_view(bytes_).substr(nameStart, nameEnd - nameStart));
     const std::uint32_t index = static_cast<std::uint32_t>(sections_.size());
-    const std::uint64_t hash = FoldedHash(name);
-    const bool counts = sectionTable_.Find(hash, [&](std::uint32_t other) {
+    const bool counts = sectionTable_.FindOrInsert(FoldedHash(name), index, [&](std::uint32_t other) {
         return FoldedEqual(Slice(sections_[other].nameStart, sections_[other].nameLength), name);
     }) == kNone;
-    if (counts) sectionTable_.Insert(hash, index);
     sections_.push_back(Section{static_cast<std::uint32_t>(start),
                                 static_cast<std::uint32_t>(name.data() - bytes_.data()),
                                 static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(lineEnd),
                                 static_cast<std::uint32_t>(keys_.size()), 0, counts});
 }
 
-void IniDocument::AddKey(std::size_t start, std::size_t equals, std::size_t contentEnd, std::size_t lineEnd) {
-    const std::uint32_t section = static_cast<std::uint32_t>(sections_.size() - 1);
+void IniDocument::AddKey(std::size_t start, std::size_t equals, std::size_t contentEnd) {
+    const std::uint32_t s = static_cast<std::uint32_t>(sections_.size() - 1);
+    Section& section = sections_[s];
     // Keys of a repeated section can never be reached.
-    if (!sections_[section].counts) return;
+    if (!section.counts) return;
     const std::string_view name = TrimBlanks(std::string_view(bytes_).substr(start, equals - start));
-    const std::uint64_t hash = FoldedHash(name, KeySeed(section));
-    const bool seen = keyTable_.Find(hash, [&](std::uint32_t other) {
-        return keys_[other].section == section && FoldedEqual(Slice(keys_[other].nameStart, keys_[other].nameLength), name);
-    }) != kNone;
-    if (seen) return;
     const std::uint32_t index = static_cast<std::uint32_t>(keys_.size());
-    keyTable_.Insert(hash, index);
-    keys_.push_back(Key{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(name.data() - bytes_.data()),
-                        static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(equals + 1),
-                        static_cast<std::uint32_t>(contentEnd), static_cast<std::uint32_t>(lineEnd), section});
-    ++sections_[section].keyCount;
+    if (section.keyCount < kScannedKeys) {
+        if (FindKey(s, name) != kNone) return;
+    } else {
+        if (section.keyCount == kScannedKeys) {
+            for (std::uint32_t k = section.firstKey; k < index; ++k)
+                keyTable_.Insert(FoldedHash(Slice(keys_[k].nameStart, keys_[k].nameLength), KeySeed(s)), k);
+        }
+        const bool seen = keyTable_.FindOrInsert(FoldedHash(name, KeySeed(s)), index, [&](std::uint32_t other) {
+            return other >= section.firstKey && FoldedEqual(Slice(keys_[other].nameStart, keys_[other].nameLength), name);
+        }) != kNone;
+        if (seen) return;
+    }
+    keys_.push_back(Key{static_cast<std::uint32_t>(name.data() - bytes_.data()), static_cast<std::uint32_t>(name.size()),
+                        static_cast<std::uint32_t>(equals + 1), static_cast<std::uint32_t>(contentEnd)});
+    ++section.keyCount;
+}
+
+std::size_t IniDocument::LineEndAfter(std::size_t contentEnd) const {
+    if (contentEnd < bytes_.size() && bytes_[contentEnd] == '\r') ++contentEnd;
+    return contentEnd < bytes_.size() ? contentEnd + 1 : contentEnd;
 }
 
 std::uint32_t IniDocument::FindSection(std::string_view name) const {
-    return sectionTable_.Find(FoldedHash(name), [&](std::uint32_t index) {
+    const auto matches = [&](std::uint32_t index) {
         return FoldedEqual(Slice(sections_[index].nameStart, sections_[index].nameLength), name);
-    });
+    };
+    // lastFound_ always names a section that counts.
+    if (lastFound_ < sections_.size() && matches(lastFound_)) return lastFound_;
+    const std::uint32_t next = lastFound_ + 1;
+    if (next < sections_.size() && sections_[next].counts && matches(next)) return lastFound_ = next;
+    const std::uint32_t found = sectionTable_.Find(FoldedHash(name), matches);
+    if (found != kNone) lastFound_ = found;
+    return found;
 }
 
-std::uint32_t IniDocument::FindKey(std::uint32_t section, std::string_view name) const {
-    return keyTable_.Find(FoldedHash(name, KeySeed(section)), [&](std::uint32_t index) {
-        return keys_[index].section == section && FoldedEqual(Slice(keys_[index].nameStart, keys_[index].nameLength), name);
-    });
+std::uint32_t IniDocument::FindKey(std::uint32_t s, std::string_view name) const {
+    const Section& section = sections_[s];
+    const std::uint32_t end = section.firstKey + section.keyCount;
+    const auto matches = [&](std::uint32_t k) {
+        return k >= section.firstKey && k < end && FoldedEqual(Slice(keys_[k].nameStart, keys_[k].nameLength), name);
+    };
+    if (section.keyCount > kScannedKeys) return keyTable_.Find(FoldedHash(name, KeySeed(s)), matches);
+    for (std::uint32_t k = section.firstKey; k < end; ++k)
+        if (matches(k)) return k;
+    return kNone;
 }
 
 std::vector<std::string_view> IniDocument::SectionNames(std::size_t byteCap) const {
@@ -157,15 +185,14 @@ IniEdit IniDocument::PlanSetValue(std::string_view section, std::string_view key
         edit.inserted.assign(value);
         // A key line that begins with '[' could become a header by its new
         // value; that one change is indexed afresh.
-        std::size_t first = keys_[k].lineStart;
-        while (IsBlank(bytes_[first])) ++first;
+        const std::size_t first = keys_[k].nameLength > 0 ? keys_[k].nameStart : keys_[k].valueStart - 1;
         edit.valueOnly = bytes_[first] != '[';
         edit.section = s;
         edit.key = k;
         return edit;
     }
     const Section& found = sections_[s];
-    edit.offset = found.keyCount > 0 ? keys_[found.firstKey + found.keyCount - 1].lineEnd : found.headerEnd;
+    edit.offset = found.keyCount > 0 ? LineEndAfter(keys_[found.firstKey + found.keyCount - 1].valueEnd) : found.headerEnd;
     edit.inserted.append(lineBreakBefore(edit.offset)).append(key).append("=").append(value).append("\r\n");
     return edit;
 }
@@ -204,14 +231,11 @@ void IniDocument::ShiftAfterValue(const IniEdit& edit) {
     const std::uint32_t delta = static_cast<std::uint32_t>(edit.inserted.size() - edit.removed);
     // Unsigned wrap-around makes a shrinking value shift back as well.
     keys_[edit.key].valueEnd += delta;
-    keys_[edit.key].lineEnd += delta;
     for (std::size_t k = edit.key + 1; k < keys_.size(); ++k) {
         Key& key = keys_[k];
-        key.lineStart += delta;
         key.nameStart += delta;
         key.valueStart += delta;
         key.valueEnd += delta;
-        key.lineEnd += delta;
     }
     for (std::size_t s = edit.section + 1; s < sections_.size(); ++s) {
         Section& section = sections_[s];

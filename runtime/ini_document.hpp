@@ -75,26 +75,27 @@ private:
         bool counts;  // false for a later section of a name already seen
     };
     struct Key {
-        std::uint32_t lineStart;
         std::uint32_t nameStart;
         std::uint32_t nameLength;
         std::uint32_t valueStart;  // just after the '='
-        std::uint32_t valueEnd;    // before the line end
-        std::uint32_t lineEnd;     // past the line end
-        std::uint32_t section;
+        std::uint32_t valueEnd;    // where the line end (or the file) begins
     };
     static constexpr std::uint32_t kNone = FoldedNameTable::kNone;
+    // Up to this many keys a section's keys are searched in turn (they lie
+    // side by side); a larger section has its keys in keyTable_.
+    static constexpr std::uint32_t kScannedKeys = 8;
 
     void Reindex();
     void IndexFrom(std::size_t start);
     void IndexLine(std::size_t start, std::size_t contentEnd, std::size_t lineEnd);
     void AddSection(std::size_t start, std::size_t nameStart, std::size_t nameEnd, std::size_t lineEnd);
-    void AddKey(std::size_t start, std::size_t equals, std::size_t contentEnd, std::size_t lineEnd);
+    void AddKey(std::size_t start, std::size_t equals, std::size_t contentEnd);
     void ShiftAfterValue(const IniEdit& edit);
 
     std::string_view Slice(std::uint32_t start, std::uint32_t length) const {
         return std::string_view(bytes_).substr(start, length);
     }
+    std::size_t LineEndAfter(std::size_t contentEnd) const;
     std::uint32_t FindSection(std::string_view name) const;
     std::uint32_t FindKey(std::uint32_t section, std::string_view name) const;
 
@@ -102,7 +103,10 @@ private:
     std::vector<Section> sections_;
     std::vector<Key> keys_;
     FoldedNameTable sectionTable_;
-    FoldedNameTable keyTable_;
+    FoldedNameTable keyTable_;  // keys of large sections, by name and section
+    // The section found last: readers go through a file in order, reading
+    // a few keys of each section, so it or the next one is tried first.
+    mutable std::uint32_t lastFound_ = 0;
 };
 
 }  // namespace rt

@@ -52,10 +52,18 @@ public:
     // The file behind a path text. For a read, the disk is looked at once per
     // event delivery; a write always looks, since it rewrites the whole file.
     CachedIniFile& Locate(std::string_view path, bool forWrite) {
+        // A listing reads one file over and over: the last path, already
+        // looked at in this delivery, needs nothing more.
+        if (!forWrite && lastEpoch_ == CurrentDeliveryEpoch() && lastFile_->loaded && lastFile_->readError == 0 &&
+            path == lastPath_)
+            return *lastFile_;
+        return LocateAfresh(path, forWrite);
+    }
+
+    CachedIniFile& LocateAfresh(std::string_view path, bool forWrite) {
         const std::uint64_t epoch = CurrentDeliveryEpoch();
-        auto memo = memo_.find(path);
         CachedIniFile* file = nullptr;
-        if (memo != memo_.end() && memo->second.epoch == epoch) {
+        if (auto memo = memo_.find(path); memo != memo_.end() && memo->second.epoch == epoch) {
             file = memo->second.file;
         } else {
             // The mapping to a file-system name involves the run directory
@@ -69,6 +77,9 @@ public:
             Refresh(*file);
             file->checkedEpoch = epoch;
         }
+        lastPath_.assign(path);
+        lastFile_ = file;
+        lastEpoch_ = epoch;
         return *file;
     }
 
@@ -114,12 +125,14 @@ private:
 
     StringMap<CachedIniFile> files_;  // by file-system name
     StringMap<PathMemo> memo_;        // by the program's path text
+    std::string lastPath_;
+    CachedIniFile* lastFile_ = nullptr;
+    std::uint64_t lastEpoch_ = 0;
 };
 
-IniStore& Store() {
-    static IniStore store;
-    return store;
-}
+IniStore g_store;
+
+IniStore& Store() { return g_store; }
 
 // Writes the edited document over the file and keeps the copy in step, with
 // the stamp of what was written, so the next read needs no second parse.

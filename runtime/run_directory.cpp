@@ -70,7 +70,7 @@ void Adopt(RunDirectoryState& state, std::string folder) {
 const RunDirectory& CurrentRunDirectory() {
     RunDirectoryState& state = State();
     if (state.overridden) {
-        Adopt(state, state.overrideFolder);
+        if (!state.known) Adopt(state, state.overrideFolder);
     } else if (!state.known || state.askedEpoch != CurrentDeliveryEpoch()) {
         Adopt(state, ProgramFolder());
         state.askedEpoch = CurrentDeliveryEpoch();
@@ -80,7 +80,15 @@ const RunDirectory& CurrentRunDirectory() {
 
 }  // namespace
 
-Text GetRunDirectory() { return CurrentRunDirectory().spelling; }
+Text GetRunDirectory() {
+    // Every path is this folder plus a relative part: leave room for that
+    // part, so joining them needs no second allocation.
+    const std::string& folder = CurrentRunDirectory().spelling.bytes();
+    std::string bytes;
+    bytes.reserve(folder.size() + 64);
+    bytes.append(folder);
+    return Text(std::move(bytes));
+}
 
 void SetRunDirectoryForTesting(const std::string& utf8Folder) {
     RunDirectoryState& state = State();

@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/codepage.hpp"
 #include "runtime/files.hpp"
@@ -88,6 +92,7 @@ private slots:
     void fileThatCannotBeReadIsNotOverwritten();
     void seesOtherProgramsChangesFromNextDelivery();
     void seesItsOwnWritesAtOnce();
+    void copyStaysInStepWithTheDisk();
 };
 
 namespace {
@@ -240,6 +245,7 @@ const char* const kEditFixture =
     ";尾注\r\n"
     "[系统信息]\r\n"
     "当前编号=2\r\n"
+    "[x=1\r\n"
     "[空]\r\n"
     "[2]\r\n"
     "代码名称=二";
@@ -250,6 +256,7 @@ void IniStoreTest::writesChangeOnlyTheirLines_data() {
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");  // empty: delete the section
     QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("readBack");
     QTest::addColumn<QByteArray>("expected");
     const std::string base = kEditFixture;
     const auto with = [&](const std::string& from, const std::string& to) {
@@ -258,25 +265,31 @@ void IniStoreTest::writesChangeOnlyTheirLines_data() {
         return G(edited);
     };
     QTest::newRow("value replaced, blanks before '=' kept")
-        << G("1") << G("代码名称") << G("新标题") << with("代码名称 = 旧标题", "代码名称 =新标题");
-    QTest::newRow("shorter value") << G("系统信息") << G("当前编号") << G("") << with("当前编号=2", "当前编号=");
+        << G("1") << G("代码名称") << G("新标题") << G("新标题") << with("代码名称 = 旧标题", "代码名称 =新标题");
+    QTest::newRow("shorter value") << G("系统信息") << G("当前编号") << G("") << G("") << with("当前编号=2", "当前编号=");
     QTest::newRow("new key after the last key line")
-        << G("1") << G("备注") << G("x") << with("代码分类=工具\r\n", "代码分类=工具\r\n备注=x\r\n");
-    QTest::newRow("new key in a section without keys") << G("空") << G("备注") << G("y") << with("[空]\r\n", "[空]\r\n备注=y\r\n");
+        << G("1") << G("备注") << G("x") << G("x") << with("代码分类=工具\r\n", "代码分类=工具\r\n备注=x\r\n");
+    QTest::newRow("new key in a section without keys") << G("空") << G("备注") << G("y") << G("y") << with("[空]\r\n", "[空]\r\n备注=y\r\n");
+    // A key line that begins with '[' turns into a header once its value
+    // brings a ']'; the store must see it so, as any reader of the file does.
+    QTest::newRow("key line turning into a header")
+        << G("系统信息") << G("[x") << G("y]") << QByteArray() << with("[x=1", "[x=y]");
     QTest::newRow("new key after a last line without line end")
-        << G("2") << G("代码分类") << G("工具") << G(base + "\r\n代码分类=工具\r\n");
-    QTest::newRow("new section at the end") << G("3") << G("代码名称") << G("三") << G(base + "\r\n[3]\r\n代码名称=三\r\n");
+        << G("2") << G("代码分类") << G("工具") << G("工具") << G(base + "\r\n代码分类=工具\r\n");
+    QTest::newRow("new section at the end") << G("3") << G("代码名称") << G("三") << G("三") << G(base + "\r\n[3]\r\n代码名称=三\r\n");
     QTest::newRow("section deleted with its comments")
-        << G("1") << QByteArray() << QByteArray() << with("[1]\r\n代码名称 = 旧标题\r\n代码分类=工具\r\n\r\n;尾注\r\n", "");
-    QTest::newRow("middle section deleted") << G("系统信息") << QByteArray() << QByteArray() << with("[系统信息]\r\n当前编号=2\r\n", "");
-    QTest::newRow("last section deleted") << G("2") << QByteArray() << QByteArray() << with("[2]\r\n代码名称=二", "");
-    QTest::newRow("missing section deleted") << G("9") << QByteArray() << QByteArray() << G(base);
+        << G("1") << QByteArray() << QByteArray() << QByteArray() << with("[1]\r\n代码名称 = 旧标题\r\n代码分类=工具\r\n\r\n;尾注\r\n", "");
+    QTest::newRow("middle section deleted") << G("系统信息") << QByteArray() << QByteArray() << QByteArray()
+                                         << with("[系统信息]\r\n当前编号=2\r\n[x=1\r\n", "");
+    QTest::newRow("last section deleted") << G("2") << QByteArray() << QByteArray() << QByteArray() << with("[2]\r\n代码名称=二", "");
+    QTest::newRow("missing section deleted") << G("9") << QByteArray() << QByteArray() << QByteArray() << G(base);
 }
 
 void IniStoreTest::writesChangeOnlyTheirLines() {
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
+    QFETCH(QByteArray, readBack);
     QFETCH(QByteArray, expected);
     Put(rt::Utf8ToAnsi(kEditFixture));
     QCOMPARE(Listing().size(), 4);  // the store holds its copy before the write
@@ -286,7 +299,7 @@ void IniStoreTest::writesChangeOnlyTheirLines() {
                                        : rt::WriteIniValue(IndexPath(), T(section), T(key), T(value));
     QVERIFY(written);
     QCOMPARE(QByteArray::fromStdString(OnDisk()), expected);
-    if (!key.isEmpty()) QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), value);
+    if (!key.isEmpty()) QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), readBack);
     if (key.isEmpty()) QVERIFY(!Listing().contains(section));
     ExpectCopyMatchesDisk();
     if (expected == G(kEditFixture)) {
@@ -430,6 +443,107 @@ void IniStoreTest::seesItsOwnWritesAtOnce() {
     QCOMPARE(B(Read("5", "代码名称")), G("五"));
     QVERIFY(rt::RemoveFile(IndexPath()));
     QCOMPARE(Listing(), QList<QByteArray>());
+}
+
+// The store edits its parsed copy in place after each write (a value shifted,
+// lines appended, or the index rebuilt). After any mix of writes the file
+// must hold what the writes say, and the copy must answer exactly as a fresh
+// parse of the file does.
+void IniStoreTest::copyStaysInStepWithTheDisk() {
+    // What the file should hold: sections in order, each with its keys in
+    // order, names compared as the store does (these have no other letters).
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    std::vector<std::pair<std::string, Keys>> model;
+    const auto fold = [](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const auto sectionOf = [&](const std::string& name) {
+        return std::find_if(model.begin(), model.end(), [&](const auto& entry) { return entry.first == name; });
+    };
+    // A large section (its keys in a table of their own), a section without
+    // keys, a key line that begins with '[', and a last line without a line
+    // end.
+    std::string start = rt::Utf8ToAnsi("[大]\r\n");
+    model.push_back({rt::Utf8ToAnsi("大"), {}});
+    for (int k = 0; k < 12; ++k) {
+        start += "Key" + std::to_string(k) + "=v\r\n";
+        model.back().second.push_back({"key" + std::to_string(k), "v"});
+    }
+    start += "[2]\r\n";  // no keys yet
+    model.push_back({"2", {}});
+    start += rt::Utf8ToAnsi("[1]\r\n[x=1\r\n代码名称=一");
+    model.push_back({"1", {{"[x", "1"}, {rt::Utf8ToAnsi("代码名称"), rt::Utf8ToAnsi("一")}}});
+    Put(start);
+
+    const std::vector<std::string> sections = {rt::Utf8ToAnsi("大"), "1", "2", "3", rt::Utf8ToAnsi("系统信息")};
+    std::vector<std::string> keys = {rt::Utf8ToAnsi("代码名称"), rt::Utf8ToAnsi("代码分类"), "[x", "KEY3"};
+    for (int k = 0; k < 14; ++k) keys.push_back("key" + std::to_string(k));
+    const auto everything = [&] {
+        QList<QByteArray> seen;
+        for (const Text& name : rt::ListIniSections(IndexPath())) seen.append(B(name));
+        for (const std::string& section : sections)
+            for (const std::string& key : keys)
+                seen.append(B(rt::ReadIniValue(IndexPath(), Text(section), Text(key))));
+        return seen;
+    };
+    const auto expected = [&] {
+        QList<QByteArray> seen;
+        for (const auto& [name, entries] : model) seen.append(QByteArray::fromStdString(name));
+        for (const std::string& section : sections) {
+            const auto found = sectionOf(section);
+            for (const std::string& key : keys) {
+                QByteArray value;
+                if (found != model.end())
+                    for (const auto& [name, stored] : found->second)
+                        if (name == fold(key)) value = QByteArray::fromStdString(stored);
+                seen.append(value);
+            }
+        }
+        return seen;
+    };
+
+    std::uint32_t random = 12345;
+    const auto next = [&](std::uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 16) % below;
+    };
+    const auto write = [&](const std::string& section, const std::string& key, const std::string& value) {
+        QVERIFY(rt::WriteIniValue(IndexPath(), Text(section), Text(key), Text(value)));
+        auto found = sectionOf(section);
+        if (found == model.end()) found = model.insert(model.end(), {section, {}});
+        Keys& entries = found->second;
+        const auto stored = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == fold(key); });
+        if (stored != entries.end())
+            stored->second = value;
+        else
+            entries.push_back({fold(key), value});
+    };
+    const auto remove = [&](const std::string& section) {
+        QVERIFY(rt::WriteIniValue(IndexPath(), Text(section)));
+        if (const auto found = sectionOf(section); found != model.end()) model.erase(found);
+    };
+    // First a value that shifts everything after it, then a key for the
+    // section without keys, placed by its header's end.
+    write(rt::Utf8ToAnsi("大"), "key0", "a longer value");
+    write("2", rt::Utf8ToAnsi("代码名称"), "x");
+    QCOMPARE(everything(), expected());
+    for (int step = 0; step < 300; ++step) {
+        const std::string& section = sections[next(static_cast<std::uint32_t>(sections.size()))];
+        if (next(8) == 0) {
+            remove(section);
+        } else {
+            const std::string& key = keys[next(static_cast<std::uint32_t>(keys.size()))];
+            write(section, key, std::string(next(40), static_cast<char>('a' + next(26))));
+        }
+        QVERIFY2(everything() == expected(), qPrintable(QString("step %1").arg(step)));
+        // Now and then a fresh parse of the file, which must agree too; in
+        // between, the edited copy lives on through many writes.
+        if (step % 7 == 6) {
+            rt::ForgetAllCachedIniFiles();
+            QVERIFY2(everything() == expected(), qPrintable(QString("step %1, parsed afresh").arg(step)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(IniStoreTest)
