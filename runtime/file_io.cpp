@@ -86,6 +86,8 @@ bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* sta
     // shows as a changed stamp at the next look.
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0;
+    // Beyond 4 GB neither the program's byte blocks nor the INI store's
+    // offsets could count the bytes.
     if (ok && static_cast<std::uint64_t>(info.st_size) >= std::numeric_limits<std::uint32_t>::max()) {
         errno = EFBIG;
         ok = false;
@@ -120,6 +122,12 @@ bool WriteWholeFileAtomically(const std::string& fsPath, std::span<const std::st
                               FileStamp* written) {
     if (fsPath.empty() || fsPath.back() == '/') {
         RecordFileError(EISDIR);
+        return false;
+    }
+    // The rename would replace a file its owner made read-only; a write to
+    // it must fail instead, as writing it in place would.
+    if (::access(fsPath.c_str(), W_OK) != 0 && errno != ENOENT) {
+        RecordFileError(errno);
         return false;
     }
     const std::string tempPath = TempPathFor(fsPath);

@@ -37,6 +37,8 @@ class IniDocument {
 public:
     // The longest value a read gives back.
     static constexpr std::size_t kValueLimit = 10239;
+    // Offsets are 32 bits: files must stay below 4 GB.
+    static constexpr std::size_t kSizeLimit = 0xFFFFFFFFu;
 
     IniDocument() = default;
     explicit IniDocument(std::string bytes);

@@ -137,6 +137,10 @@ IniStore& Store() { return g_store; }
 // Writes the edited document over the file and keeps the copy in step, with
 // the stamp of what was written, so the next read needs no second parse.
 bool Commit(CachedIniFile& file, const IniEdit& edit) {
+    if (file.document.bytes().size() - edit.removed + edit.inserted.size() >= IniDocument::kSizeLimit) {
+        RecordFileError(EFBIG);
+        return false;
+    }
     std::string_view pieces[IniDocument::kEditPieces];
     file.document.PiecesAfter(edit, pieces);
     FileStamp written;

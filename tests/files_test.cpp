@@ -156,6 +156,15 @@ void FilesTest::writesWholeFiles() {
     QCOMPARE(info.st_mode & 07777, 0600u);
     QVERIFY(rt::WriteFileBytes(path, rt::ByteBlock()));
     QCOMPARE(QFileInfo(QString::fromStdString(Disk("/代码目录.Q-Code"))).size(), 0);
+    // A read-only file is not replaced behind its owner's back (root may
+    // write anything, so there is nothing to see then).
+    if (::geteuid() != 0) {
+        QCOMPARE(::chmod(Disk("/代码目录.Q-Code").c_str(), 0400), 0);
+        QVERIFY(!rt::WriteFileBytes(path, rt::ByteBlock("new")));
+        QVERIFY(!rt::LastFileError().empty());
+        QCOMPARE(testsupport::ReadFile(Disk("/代码目录.Q-Code")), std::string());
+        QCOMPARE(::chmod(Disk("/代码目录.Q-Code").c_str(), 0600), 0);
+    }
     // No temp file stays behind.
     QCOMPARE(HiddenAndAll(QString::fromStdString(root_)), QStringList{"代码目录.Q-Code"});
 }
