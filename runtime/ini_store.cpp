@@ -30,6 +30,15 @@ std::string_view SkipLeadingControls(std::string_view text) {
     return text;
 }
 
+// A section or key name as it is looked up and written. Blanks after it are
+// dropped too: the file cannot keep them (a name in the file stands without
+// the blanks around it), so a name written with them could not be read back.
+std::string_view NameArgument(const Text& name) {
+    std::string_view text = SkipLeadingControls(name.view());
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 struct CachedIniFile {
     std::string fsPath;
     IniDocument document;
@@ -181,8 +190,8 @@ TextArray ListIniSections(const Text& path) {
 
 Text ReadIniValue(const Text& path, const Text& section, const Text& key) {
     const std::string_view filePath = SkipLeadingControls(path.view());
-    const std::string_view sectionName = SkipLeadingControls(section.view());
-    const std::string_view keyName = SkipLeadingControls(key.view());
+    const std::string_view sectionName = NameArgument(section);
+    const std::string_view keyName = NameArgument(key);
     if (filePath.empty() || sectionName.empty() || keyName.empty()) return Text();
     const CachedIniFile& file = Store().Locate(filePath, false);
     if (file.readError != 0) {
@@ -196,8 +205,8 @@ Text ReadIniValue(const Text& path, const Text& section, const Text& key) {
 
 bool WriteIniValue(const Text& path, const Text& section, const Text& key, const Text& value) {
     const std::string_view filePath = SkipLeadingControls(path.view());
-    const std::string_view sectionName = SkipLeadingControls(section.view());
-    const std::string_view keyName = SkipLeadingControls(key.view());
+    const std::string_view sectionName = NameArgument(section);
+    const std::string_view keyName = NameArgument(key);
     if (filePath.empty() || sectionName.empty() || keyName.empty()) {
         RecordFileError(EINVAL);
         return false;
@@ -213,7 +222,7 @@ bool WriteIniValue(const Text& path, const Text& section, const Text& key, const
 
 bool WriteIniValue(const Text& path, const Text& section) {
     const std::string_view filePath = SkipLeadingControls(path.view());
-    const std::string_view sectionName = SkipLeadingControls(section.view());
+    const std::string_view sectionName = NameArgument(section);
     if (filePath.empty() || sectionName.empty()) {
         RecordFileError(EINVAL);
         return false;

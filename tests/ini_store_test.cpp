@@ -163,6 +163,7 @@ void IniStoreTest::readsFilesWrittenByWindows_data() {
     QTest::newRow("missing section") << G("4") << G("代码名称") << QByteArray();
     QTest::newRow("missing key") << G("3") << G("备注") << QByteArray();
     QTest::newRow("controls and blanks before names skipped") << G("\x01 \t3") << G(" \x1f代码名称") << G("第三段");
+    QTest::newRow("blanks after names dropped") << G("3 \t") << G("代码名称 ") << G("第三段");
     QTest::newRow("name of blanks only reads nothing") << G("   ") << G("代码名称") << QByteArray();
 }
 
@@ -326,8 +327,9 @@ void IniStoreTest::writesValuesAsGiven() {
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, readBack);
-    // Leading controls and blanks of path, section and key are passed over.
-    QVERIFY(rt::WriteIniValue(Text(std::string_view(" ")) + IndexPath(), T(G("\t 1")), T(G("\x01代码名称")), T(value)));
+    // Leading controls and blanks of path, section and key are passed over,
+    // and blanks after the names, which the file could not keep.
+    QVERIFY(rt::WriteIniValue(Text(std::string_view(" ")) + IndexPath(), T(G("\t 1 ")), T(G("\x01代码名称\t")), T(value)));
     QCOMPARE(QByteArray::fromStdString(OnDisk()), G("[1]\r\n") + line);
     QCOMPARE(B(Read("1", "代码名称")), readBack);
     ExpectCopyMatchesDisk();
