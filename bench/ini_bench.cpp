@@ -1,8 +1,9 @@
 // The INI store on snippet indexes of 1,000, 10,000 and 100,000 entries:
 //   parse_ms    reading and parsing the file once (the floor)
-//   listing_ms  what a refresh of the title list costs in the store after
-//               the file changed: the section names plus three values per
-//               entry, from a cold copy (so it includes one parse)
+//   listing_ms  a refresh of the title list at the start of an event: the
+//               look at the file (a stat), the section names and three
+//               values per entry, from the store's parsed copy. After another
+//               program changed the file, add one parse_ms.
 //   write_ms    one value written (the counter), the whole file replaced
 // Times are medians in milliseconds.
 #include <stdlib.h>
@@ -72,23 +73,23 @@ void Measure(int entries, int runs) {
     const rt::Text titleKey = rt::Ansi("代码名称");
     const rt::Text categoryKey = rt::Ansi("代码分类");
     std::size_t seen = 0;
-    std::vector<double> listingTimes;
-    for (int run = 0; run < runs; ++run) {
-        rt::ForgetAllCachedIniFiles();
-        const Clock::time_point start = Clock::now();
+    const auto listing = [&] {
         rt::MarkEventDelivery();
         const rt::Text path = rt::GetRunDirectory() + relative;
         const rt::TextArray sections = rt::ListIniSections(path);
+        // At 204,800 bytes of names the list is cut: 100,000 entries list
+        // about a third of themselves.
+        if (sections.empty()) std::abort();
         for (const rt::Text& section : sections) {
             if (section == counterSection) continue;
             seen += rt::ReadIniValue(path, section, categoryKey).size();
             seen += rt::ReadIniValue(path, section, titleKey).size();
             seen += rt::ReadIniValue(path, section, titleKey).size();
         }
-        listingTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (sections.empty()) std::abort();
-    }
-    std::sort(listingTimes.begin(), listingTimes.end());
+    };
+    rt::ForgetAllCachedIniFiles();
+    listing();  // the first one reads and parses the file
+    const double listingMs = MedianMs(runs, listing);
     if (seen == 0) std::abort();
 
     int counter = entries;
@@ -99,7 +100,7 @@ void Measure(int entries, int runs) {
     });
 
     std::printf("ini entries=%d bytes=%zu parse_ms=%.2f listing_ms=%.2f write_ms=%.2f\n", entries, index.size(),
-                parseMs, listingTimes[listingTimes.size() / 2], writeMs);
+                parseMs, listingMs, writeMs);
     std::fflush(stdout);
     std::filesystem::remove_all(folder);
 }
