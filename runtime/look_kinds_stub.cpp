@@ -7,7 +7,10 @@ namespace {
 
 class PlainComponent : public Component {
 public:
-    explicit PlainComponent(const ComponentContext& context) : widget_(new QWidget(context.parent)) {}
+    PlainComponent(const ComponentRecord& record, const ComponentContext& context)
+        : widget_(new QWidget(context.parent)) {
+        if (record.tabStop) widget_->setFocusPolicy(Qt::StrongFocus);
+    }
     QWidget* widget() override { return widget_; }
 
 private:
@@ -16,17 +19,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Component> MakePicBox(const ComponentRecord&, const ComponentContext& context) {
-    return std::make_unique<PlainComponent>(context);
+std::unique_ptr<Component> MakePicBox(const ComponentRecord& record, const ComponentContext& context) {
+    return std::make_unique<PlainComponent>(record, context);
 }
-std::unique_ptr<Component> MakeSuperBtn(const ComponentRecord&, const ComponentContext& context) {
-    return std::make_unique<PlainComponent>(context);
+std::unique_ptr<Component> MakeSuperBtn(const ComponentRecord& record, const ComponentContext& context) {
+    return std::make_unique<PlainComponent>(record, context);
 }
-std::unique_ptr<Component> MakeTransLabel(const ComponentRecord&, const ComponentContext& context) {
-    return std::make_unique<PlainComponent>(context);
+std::unique_ptr<Component> MakeTransLabel(const ComponentRecord& record, const ComponentContext& context) {
+    return std::make_unique<PlainComponent>(record, context);
 }
-std::unique_ptr<Component> MakeCodeStyleEdit(const ComponentRecord&, const ComponentContext& context) {
-    return std::make_unique<PlainComponent>(context);
+std::unique_ptr<Component> MakeCodeStyleEdit(const ComponentRecord& record, const ComponentContext& context) {
+    return std::make_unique<PlainComponent>(record, context);
 }
 
 }  // namespace rt
