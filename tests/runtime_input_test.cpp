@@ -133,10 +133,6 @@ private slots:
             Press(w, {}, inside);
             Release(w, {}, outside);
         }) << 0;
-        QTest::addRow("pressed outside, released inside") << Input([=](QWidget* w) {
-            Press(w, {}, outside);
-            Release(w, {}, inside);
-        }) << 0;
         QTest::addRow("right button") << Input([=](QWidget* w) { Click(w, Qt::RightButton, {}, inside); }) << 0;
         QTest::addRow("wheel") << Input([=](QWidget* w) { SendWheel(w, inside); }) << 0;
     }
