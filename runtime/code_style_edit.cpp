@@ -2,7 +2,11 @@
 // the form's settings when it is built.
 #include "runtime/code_style_edit.hpp"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QJsonObject>
 #include <QMenu>
 
@@ -49,14 +53,22 @@ void ApplySettings(const Sci& editor, const QJsonObject& block) {
     Send(editor, Sci::SCI_SETMARGINWIDTHN, 1, block.value("symbolMarginWidth").toInt(0));
     Send(editor, Sci::SCI_SETREADONLY, 0);
     Send(editor, Sci::SCI_USEPOPUP, 0);
-    // Esc belongs to the window (it closes it), not to the editor's cancel.
-    Send(editor, Sci::SCI_CLEARCMDKEY, Sci::SCK_ESCAPE);
 }
 
 }  // namespace
 
 CodeViewerEditor::CodeViewerEditor(QWidget* parent) : QsciScintillaBase(parent) {
     setFrameStyle(QFrame::NoFrame);
+}
+
+void CodeViewerEditor::keyPressEvent(QKeyEvent* event) {
+    // Esc belongs to the window, which closes on it; the editor would take
+    // it as its own cancel command and swallow it.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QsciScintillaBase::keyPressEvent(event);
 }
 
 void CodeViewerEditor::contextMenuEvent(QContextMenuEvent* event) {
@@ -73,7 +85,9 @@ void CodeViewerEditor::contextMenuEvent(QContextMenuEvent* event) {
     menu->addSeparator();
     add(QStringLiteral("剪切"), SCI_CUT, editable && selected);
     add(QStringLiteral("复制"), SCI_COPY, selected);
-    add(QStringLiteral("粘贴"), SCI_PASTE, editable && SendScintilla(SCI_CANPASTE) != 0);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    add(QStringLiteral("粘贴"), SCI_PASTE,
+        editable && SendScintilla(SCI_CANPASTE) != 0 && clipboard != nullptr && clipboard->hasText());
     add(QStringLiteral("删除"), SCI_CLEAR, editable && selected);
     menu->addSeparator();
     add(QStringLiteral("选择全部"), SCI_SELECTALL, SendScintilla(SCI_GETLENGTH) > 0);

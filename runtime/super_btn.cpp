@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include "runtime/component.hpp"
+#include "runtime/events.hpp"
 
 namespace rt {
 namespace {
