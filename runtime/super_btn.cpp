@@ -70,17 +70,19 @@ protected:
 
 private:
     // A one-pixel edge: raised (light top-left, shadow bottom-right) under
-    // the mouse, sunken (the reverse) while held.
+    // the mouse, sunken (the reverse) while held. The top row and the left
+    // column are drawn last, whole, as they are what shows beside a shifted
+    // plate.
     void DrawEdge(QPainter& painter, bool sunken) {
         const QColor light = palette().color(QPalette::Light);
         const QColor shadow = palette().color(QPalette::Dark);
-        const QRect box = rect().adjusted(0, 0, -1, -1);
-        painter.setPen(sunken ? shadow : light);
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.drawLine(box.topLeft(), box.bottomLeft());
+        const QRect box = rect();
         painter.setPen(sunken ? light : shadow);
         painter.drawLine(box.bottomLeft(), box.bottomRight());
         painter.drawLine(box.topRight(), box.bottomRight());
+        painter.setPen(sunken ? shadow : light);
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
     }
 
     QColor CaptionColour(bool lit) const {
