@@ -38,7 +38,7 @@ void CodeEditSetMarginWidthN(ComponentRef edit, std::int32_t margin, std::int32_
                                static_cast<long>(pixels));
 }
 
-void CodeEditClearAll(ComponentRef edit) { Editor(edit).SendScintilla(Sci::SCI_CLEARALL); }
+void CodeEditClearAll(ComponentRef edit) { Editor(edit).clearAll(); }
 
 void CodeEditAddText(ComponentRef edit, const Text& utf8, std::int32_t length) {
     Editor(edit).addText(utf8, length);
@@ -50,11 +50,25 @@ void CodeEditSetSel(ComponentRef edit, std::int32_t start, std::int32_t end) {
 
 ByteBlock CodeEditGetText(ComponentRef edit) { return Editor(edit).wholeText(); }
 
+// The undo history would otherwise keep a copy of every text the program
+// has shown and removed since the viewer was built: a whole snippet's bytes
+// twice per snippet shown, without bound.
+void CodeViewerEditor::clearAll() {
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
 void CodeViewerEditor::addText(const Text& utf8, std::int32_t length) {
     if (length < -1) return;
     const std::size_t whole = utf8.size();
     const std::size_t count = length == -1 ? whole : std::min(whole, static_cast<std::size_t>(length));
+    // Text put into a fresh viewer is its starting state, as a file just
+    // opened is: not undoable, so the history holds no second copy of it.
+    const bool fresh = SendScintilla(SCI_GETLENGTH) == 0 && SendScintilla(SCI_CANUNDO) == 0 &&
+                       SendScintilla(SCI_CANREDO) == 0;
+    if (fresh) SendScintilla(SCI_SETUNDOCOLLECTION, 0UL, 0L);
     SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(count), utf8.c_str());
+    if (fresh) SendScintilla(SCI_SETUNDOCOLLECTION, 1UL, 0L);
 }
 
 void CodeViewerEditor::setSelection(std::int32_t start, std::int32_t end) {

@@ -15,6 +15,8 @@ class CodeViewerEditor : public QsciScintillaBase {
 public:
     explicit CodeViewerEditor(QWidget* parent);
 
+    // Empties the viewer and starts it afresh, without undo history.
+    void clearAll();
     // Adds UTF-8 bytes at the caret: length -1 the whole text, 0..size that
     // many bytes, longer the whole text, below -1 nothing.
     void addText(const Text& utf8, std::int32_t length);

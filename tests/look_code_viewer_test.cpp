@@ -161,10 +161,31 @@ private slots:
         editor().addText(Bytes("one"), -1);
         editor().addText(Bytes("two"), -1);
         QCOMPARE(DocumentText(editor()), QByteArray("onetwo"));
-        Send(editor(), Sci::SCI_CLEARALL);
+        editor().clearAll();
         QCOMPARE(Send(editor(), Sci::SCI_GETLENGTH), 0L);
         editor().addText(Bytes("three"), -1);
         QCOMPARE(DocumentText(editor()), QByteArray("three"));
+    }
+
+    // Showing a snippet is clear-then-add; the history must not keep every
+    // text shown before, so what was shown is the starting state.
+    void shownTextIsTheStartingStateForUndo() {
+        editor().addText(Bytes("first"), -1);
+        QCOMPARE(Send(editor(), Sci::SCI_CANUNDO), 0L);
+        editor().setFocus();
+        QTRY_VERIFY(editor().hasFocus());
+        QTest::keyClick(&editor(), Qt::Key_X);
+        QCOMPARE(DocumentText(editor()), QByteArray("firstx"));
+        QCOMPARE(Send(editor(), Sci::SCI_CANUNDO), 1L);
+        Send(editor(), Sci::SCI_UNDO);
+        QCOMPARE(DocumentText(editor()), QByteArray("first"));
+
+        editor().clearAll();
+        QCOMPARE(Send(editor(), Sci::SCI_CANUNDO), 0L);
+        QCOMPARE(Send(editor(), Sci::SCI_CANREDO), 0L);
+        editor().addText(Bytes("second"), -1);
+        Send(editor(), Sci::SCI_UNDO);
+        QCOMPARE(DocumentText(editor()), QByteArray("second"));
     }
 
     void wholeTextGivesTheBytesAsStored() {
@@ -281,7 +302,7 @@ private slots:
         enabled.clear();
         for (QAction* action : menu->actions())
             if (!action->isSeparator() && action->isEnabled()) enabled << action->text();
-        QCOMPARE(enabled, (QStringList{"撤消", "剪切", "复制", "删除", "选择全部"}));
+        QCOMPARE(enabled, (QStringList{"剪切", "复制", "删除", "选择全部"}));
         menu->close();
         delete menu;
     }
