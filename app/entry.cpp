@@ -1,7 +1,38 @@
 #include "app/entry.hpp"
 
+#include "app/globals.hpp"
+#include "app/handlers.hpp"
+#include "app/ids.hpp"
+#include "runtime/program.hpp"
+
 namespace app {
 
-int ProgramEntry() { return 0; }
+int ProgramEntry() {
+    RegisterRoutines();
+    rt::RuntimeStartup();
+    InitGlobals();
+    rt::RegisterEndRoutine(FreeGlobals);
+    rt::LoadStartupWindow(kMainWindow);
+    rt::RunMessageLoop();
+    return 0;
+}
+
+void RegisterRoutines() {
+    rt::RegisterRoutine("OnMainWindowCreated", OnMainWindowCreated);
+    rt::RegisterRoutine("OnMainWindowClosing", OnMainWindowClosing);
+    rt::RegisterRoutine("OnMainWindowResized", OnMainWindowResized);
+    rt::RegisterRoutine("OnSnippetSelected", OnSnippetSelected);
+    rt::RegisterRoutine("OnCategoryLabelClicked", OnCategoryLabelClicked);
+    rt::RegisterRoutine("OnSearchModeLabelClicked", OnSearchModeLabelClicked);
+    rt::RegisterRoutine("OnSearchTextChanged", OnSearchTextChanged);
+    rt::RegisterRoutine("OnAddSnippetClicked", OnAddSnippetClicked);
+    rt::RegisterRoutine("OnDeleteSnippetClicked", OnDeleteSnippetClicked);
+    rt::RegisterRoutine("OnManageCategoriesClicked", OnManageCategoriesClicked);
+    rt::RegisterRoutine("OnSnippetWindowCreated", OnSnippetWindowCreated);
+    rt::RegisterRoutine("OnSaveSnippetClicked", OnSaveSnippetClicked);
+    rt::RegisterRoutine("LoadCategoryListBox", LoadCategoryListBox);
+    rt::RegisterRoutine("OnSaveCategoryClicked", OnSaveCategoryClicked);
+    rt::RegisterRoutine("OnDeleteCategoryClicked", OnDeleteCategoryClicked);
+}
 
 }  // namespace app

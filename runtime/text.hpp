@@ -18,6 +18,8 @@ public:
     Text() = default;
     explicit Text(std::string_view bytes);
     explicit Text(std::string&& bytes);
+    // For literals, which the two above would both take; null is the empty text.
+    explicit Text(const char* bytes) : Text(bytes ? std::string_view(bytes) : std::string_view()) {}
 
     std::string_view view() const { return bytes_; }
     const std::string& bytes() const { return bytes_; }

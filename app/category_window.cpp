@@ -1,0 +1,59 @@
+// CategoryWindow: adding, renaming and deleting categories.
+#include "app/globals.hpp"
+#include "app/handlers.hpp"
+#include "app/ids.hpp"
+#include "app/storage.hpp"
+#include "app/texts.hpp"
+#include "app/write_report.hpp"
+#include "runtime/components.hpp"
+#include "runtime/ini.hpp"
+#include "runtime/lists.hpp"
+#include "runtime/message_box.hpp"
+#include "runtime/program.hpp"
+
+namespace app {
+
+using namespace category_window;
+
+void OnManageCategoriesClicked() { rt::LoadWindow(kCategoryWindow, 0, false); }
+
+void LoadCategoryListBox() {
+    rt::ListBoxClear(kCategoryList);
+    ForEachCategory([](const rt::Text& name, std::int32_t id) { rt::ListBoxAddItem(kCategoryList, name, id); });
+}
+
+void OnSaveCategoryClicked() {
+    WriteReport report;
+    if (rt::ShowMessageBox(kAskSaveCategory, rt::MB_YESNO) == rt::IDYES) {
+        const std::int32_t id = NewIdentifier(CategoryIndexPath(), kCategoryNameKey, false);
+        const rt::Text name = rt::ReadComponentProperty(kNameBox, rt::kCaption).ToText();
+        report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), rt::ToText(id), kCategoryNameKey, name),
+                          CategoryIndexPath());
+        report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), kSystemInfoSection, kCounterKey, rt::ToText(id)),
+                          CategoryIndexPath());
+        CategoryCycleList->push_back(name);
+    } else {
+        const std::int32_t selection = rt::ReadComponentProperty(kCategoryList, rt::kListSelection).ToInt();
+        if (selection != -1) {
+            const std::int32_t id = rt::ListBoxGetItemData(kCategoryList, selection);
+            const rt::Text name = rt::ReadComponentProperty(kNameBox, rt::kCaption).ToText();
+            report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), rt::ToText(id), kCategoryNameKey, name),
+                              CategoryIndexPath());
+        }
+    }
+    LoadCategoryListBox();
+    report.ShowIfFailed();
+}
+
+void OnDeleteCategoryClicked() {
+    WriteReport report;
+    const std::int32_t selection = rt::ReadComponentProperty(kCategoryList, rt::kListSelection).ToInt();
+    if (selection != -1) {
+        const std::int32_t id = rt::ListBoxGetItemData(kCategoryList, selection);
+        report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), rt::ToText(id)), CategoryIndexPath());
+    }
+    LoadCategoryListBox();
+    report.ShowIfFailed();
+}
+
+}  // namespace app

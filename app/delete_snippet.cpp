@@ -1,0 +1,34 @@
+// Deleting the snippet selected in the title list.
+#include "app/handlers.hpp"
+#include "app/ids.hpp"
+#include "app/storage.hpp"
+#include "app/texts.hpp"
+#include "app/write_report.hpp"
+#include "runtime/code_edit.hpp"
+#include "runtime/components.hpp"
+#include "runtime/files.hpp"
+#include "runtime/ini.hpp"
+#include "runtime/lists.hpp"
+#include "runtime/message_box.hpp"
+
+namespace app {
+
+using namespace main_window;
+
+void OnDeleteSnippetClicked() {
+    if (rt::ShowMessageBox(kAskDeleteSnippet, rt::MB_YESNO) != rt::IDYES) return;
+    const std::int32_t selection = rt::ReadComponentProperty(kTitleList, rt::kListSelection).ToInt();
+    const std::int32_t id = rt::ListBoxGetItemData(kTitleList, selection);
+    if (id < 1) {
+        rt::CodeEditClearAll(kCodeViewer);
+        return;
+    }
+    WriteReport report;
+    report.CheckWrite(rt::WriteIniValue(SnippetIndexPath(), rt::ToText(id)), SnippetIndexPath());
+    const rt::Text content = ContentFilePath(rt::ToText(id));
+    report.CheckRemoval(rt::RemoveFile(content), content);
+    RefreshSnippetListFromSelectors();
+    report.ShowIfFailed();
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+// The category and search-mode selectors and the search box: each change
+// rebuilds the title list at once.
+#include "app/globals.hpp"
+#include "app/handlers.hpp"
+#include "app/ids.hpp"
+#include "app/texts.hpp"
+#include "runtime/components.hpp"
+
+namespace app {
+
+using namespace main_window;
+
+void OnCategoryLabelClicked() {
+    CategoryCycleIndex = CategoryCycleIndex + 1;
+    const auto count = static_cast<std::int32_t>(CategoryCycleList->size());
+    if (count < CategoryCycleIndex) CategoryCycleIndex = 1;
+    rt::WriteComponentProperty(kCategoryLabel, rt::kCaption, (*CategoryCycleList)[CategoryCycleIndex - 1]);
+    RefreshSnippetListFromSelectors();
+}
+
+void OnSearchModeLabelClicked() {
+    const rt::Text mode = rt::ReadComponentProperty(kSearchModeLabel, rt::kCaption).ToText();
+    if (mode == kModeTitleMatch) {
+        rt::WriteComponentProperty(kSearchModeLabel, rt::kCaption, kModeFullMatch.text());
+    } else if (mode == kModeFullMatch) {
+        rt::WriteComponentProperty(kSearchModeLabel, rt::kCaption, kModeTitleOrder.text());
+    } else {
+        rt::WriteComponentProperty(kSearchModeLabel, rt::kCaption, kModeTitleMatch.text());
+    }
+    RefreshSnippetListFromSelectors();
+}
+
+void OnSearchTextChanged() { RefreshSnippetListFromSelectors(); }
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "app/storage.hpp"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "runtime/files.hpp"
+#include "runtime/ini.hpp"
+
+namespace app {
+namespace {
+
+const AnsiLiteral kCategoryIndexName{"\\代码分类.Q-DB"};
+const AnsiLiteral kSnippetIndexName{"\\代码数据.Q-DB"};
+const AnsiLiteral kContentFolderName{"\\代码目录\\"};
+const AnsiLiteral kContentSuffix{".Q-Code"};
+
+bool CouldLeaveContentFolder(const rt::Text& name) {
+    // FindInText never matches on the second byte of a double-byte
+    // character, so a GBK trail byte 0x5C is not taken for a backslash.
+    for (const char* piece : {"\\", "/", ".."}) {
+        if (rt::FindInText(name, rt::Text(std::string_view(piece))) != -1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+rt::Text CategoryIndexPath() { return rt::GetRunDirectory() + kCategoryIndexName; }
+
+rt::Text SnippetIndexPath() { return rt::GetRunDirectory() + kSnippetIndexName; }
+
+rt::Text ContentFolderPath() { return rt::GetRunDirectory() + kContentFolderName; }
+
+rt::Text ContentFilePath(const rt::Text& idText) {
+    if (CouldLeaveContentFolder(idText)) return {};
+    return rt::GetRunDirectory() + kContentFolderName + idText + kContentSuffix;
+}
+
+void ForEachEntry(const rt::Text& indexPath, const std::function<void(const rt::Text& section)>& visit) {
+    const rt::TextArray sections = rt::ListIniSections(indexPath);
+    const std::size_t count = sections.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (sections[i] == kSystemInfoSection) continue;
+        visit(sections[i]);
+    }
+}
+
+void ForEachCategory(const std::function<void(const rt::Text& name, std::int32_t id)>& visit) {
+    ForEachEntry(CategoryIndexPath(), [&](const rt::Text& section) {
+        const rt::Text name = rt::ReadIniValue(CategoryIndexPath(), section, kCategoryNameKey);
+        visit(name, rt::ToInteger(section));
+    });
+}
+
+std::int32_t NextIdentifier(std::int32_t counter) {
+    const double sum = static_cast<double>(counter) + 1.0;
+    const auto wide = static_cast<std::int64_t>(std::trunc(sum));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
+}
+
+std::int32_t NewIdentifier(const rt::Text& indexPath, const rt::Text& nameKey, bool isSnippet) {
+    const rt::Text counter = rt::ReadIniValue(indexPath, kSystemInfoSection, kCounterKey);
+    std::int32_t id = NextIdentifier(rt::ToInteger(counter));
+
+    const rt::TextArray listed = rt::ListIniSections(indexPath);
+    std::unordered_set<std::string> taken;
+    for (const rt::Text& name : listed) taken.insert(name.bytes());
+    const auto inUse = [&](std::int32_t candidate) {
+        const rt::Text name = rt::ToText(candidate);
+        if (taken.count(name.bytes()) != 0) return true;
+        // A listing is capped, so a section beyond the cap still shows by its key.
+        if (!rt::ReadIniValue(indexPath, name, nameKey).empty()) return true;
+        return isSnippet && rt::FileExists(ContentFilePath(name));
+    };
+    // Each listed section or stray content file blocks one candidate at most;
+    // the bound only keeps a pathological folder from stalling the save.
+    const std::size_t limit = listed.size() + 1024;
+    for (std::size_t step = 0; step < limit && inUse(id); ++step) id = NextIdentifier(id);
+    return id;
+}
+
+rt::Text ReadContentFile(const rt::Text& idText) {
+    return rt::ToText(rt::ReadFileBytes(ContentFilePath(idText)));
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+// Where the catalogue keeps its data and how it hands out identifiers. Every
+// path is built afresh from the run directory for each single access.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/literal.hpp"
+#include "runtime/text.hpp"
+
+namespace app {
+
+inline const AnsiLiteral kSystemInfoSection{"系统信息"};
+inline const AnsiLiteral kCounterKey{"当前编号"};
+inline const AnsiLiteral kCategoryNameKey{"分类名称"};
+inline const AnsiLiteral kSnippetTitleKey{"代码名称"};
+inline const AnsiLiteral kSnippetCategoryKey{"代码分类"};
+
+rt::Text CategoryIndexPath();
+rt::Text SnippetIndexPath();
+// The content folder, with its trailing backslash.
+rt::Text ContentFolderPath();
+// The content file named by an identifier's text. A name that could reach
+// outside the content folder (a separator or "..") gives the empty path,
+// which reads as an empty file.
+rt::Text ContentFilePath(const rt::Text& idText);
+
+// Every entry of an index file (each section but the counter's), in file
+// order, by its section name.
+void ForEachEntry(const rt::Text& indexPath, const std::function<void(const rt::Text& section)>& visit);
+
+// The category walk shared by the cycle list, the snippet window's combo box
+// and the category window's list: each category's name and identifier.
+void ForEachCategory(const std::function<void(const rt::Text& name, std::int32_t id)>& visit);
+
+// The identifier after a counter value: the counter plus 1 in double
+// precision, truncated, low 32 bits kept.
+std::int32_t NextIdentifier(std::int32_t counter);
+
+// A new identifier for an index file: the counter plus 1, stepping on past
+// identifiers whose section exists already (and, for snippets, whose content
+// file exists), so a lagging counter never overwrites an entry.
+std::int32_t NewIdentifier(const rt::Text& indexPath, const rt::Text& nameKey, bool isSnippet);
+
+// The snippet's text: the content file's bytes before the first zero byte;
+// empty when the file is missing or unreadable.
+rt::Text ReadContentFile(const rt::Text& idText);
+
+}  // namespace app

@@ -1,0 +1,228 @@
+#include "runtime/text.hpp"
+
+#include <charconv>
+#include <cstring>
+
+namespace rt {
+
+namespace {
+
+constexpr std::size_t kNotFound = std::string_view::npos;
+
+// A byte of 0x80 or above starts a double-byte character together with the
+// byte after it.
+bool IsLeadByte(unsigned char byte) { return byte >= 0x80; }
+
+std::int32_t ToPosition(std::size_t offset) { return static_cast<std::int32_t>(offset + 1); }
+
+// 1-based start position as a 0-based offset; positions before the first
+// byte start at the first byte.
+std::size_t ToOffset(std::int32_t start) { return start < 1 ? 0 : static_cast<std::size_t>(start) - 1; }
+
+// Answers "does a character begin at this offset?" for offsets asked in
+// ascending order, without walking the text from its start. After any byte
+// below 0x80 a character begins (whether that byte stood alone or ended a
+// double-byte character), and from there the bytes of 0x80 and above pair
+// up. So only the run of such bytes before an offset is looked at, and never
+// further back than the last answer: one search looks at each byte at most
+// once.
+class BoundaryChecker {
+public:
+    BoundaryChecker(std::string_view text, std::size_t boundary) : text_(text), known_(boundary) {}
+
+    bool StartsCharacter(std::size_t offset) {
+        std::size_t anchor = known_;
+        for (std::size_t i = offset; i > known_; --i) {
+            if (!IsLeadByte(static_cast<unsigned char>(text_[i - 1]))) {
+                anchor = i;
+                break;
+            }
+        }
+        const bool starts = (offset - anchor) % 2 == 0;
+        known_ = starts ? offset : offset + 1;
+        return starts;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t known_;  // a character begins here
+};
+
+// Knuth-Morris-Pratt over the rest of the text: finds every occurrence,
+// overlapping ones included, in time linear in text plus pattern.
+std::size_t FindAtBoundaryStreaming(std::string_view text, std::string_view sought, std::size_t from,
+                                    BoundaryChecker& boundaries) {
+    const std::size_t m = sought.size();
+    std::vector<std::size_t> border(m, 0);
+    for (std::size_t i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && sought[i] != sought[k]) k = border[k - 1];
+        if (sought[i] == sought[k]) ++k;
+        border[i] = k;
+    }
+    std::size_t matched = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        while (matched > 0 && text[i] != sought[matched]) matched = border[matched - 1];
+        if (text[i] == sought[matched]) ++matched;
+        if (matched == m) {
+            const std::size_t candidate = i + 1 - m;
+            if (boundaries.StartsCharacter(candidate)) return candidate;
+            matched = border[m - 1];
+        }
+    }
+    return kNotFound;
+}
+
+// What one candidate costs, in bytes the streaming pass could have scanned
+// meanwhile: a library call and a comparison.
+constexpr std::size_t kCandidateCost = 32;
+
+// First occurrence of sought at or after from that begins a character.
+// memchr (one or two bytes) or memmem finds candidates fast; a candidate on
+// the second byte of a character is passed over. When candidates come so
+// thick that checking them would cost more than a pass over the text (long
+// runs of characters whose bytes hold the sought bytes), the rest is searched
+// by one streaming pass, so the whole search stays linear.
+std::size_t FindAtBoundary(std::string_view text, std::string_view sought, std::size_t from) {
+    const char* const base = text.data();
+    const std::size_t m = sought.size();
+    const std::size_t budget = text.size() - from;
+    BoundaryChecker boundaries(text, from);
+    std::size_t spent = 0;
+    for (std::size_t pos = from; pos + m <= text.size();) {
+        const void* hit = m <= 2 ? std::memchr(base + pos, sought[0], text.size() - pos - m + 1)
+                                 : memmem(base + pos, text.size() - pos, sought.data(), m);
+        if (hit == nullptr) return kNotFound;
+        const auto candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        const bool matches = m != 2 || base[candidate + 1] == sought[1];
+        if (matches && boundaries.StartsCharacter(candidate)) return candidate;
+        pos = candidate + 1;
+        spent += kCandidateCost + m;
+        if (spent > budget) return FindAtBoundaryStreaming(text, sought, pos, boundaries);
+    }
+    return kNotFound;
+}
+
+// Lower-cases ASCII letters that stand as characters of their own, leaving
+// double-byte characters (whose second byte may look like a letter) alone.
+std::string FoldAsciiCase(std::string_view bytes, std::size_t from) {
+    std::string folded(bytes);
+    for (std::size_t i = from; i < folded.size();) {
+        const auto byte = static_cast<unsigned char>(folded[i]);
+        if (IsLeadByte(byte)) {
+            i += 2;
+            continue;
+        }
+        if (byte >= 'A' && byte <= 'Z') folded[i] = static_cast<char>(byte - 'A' + 'a');
+        ++i;
+    }
+    return folded;
+}
+
+}  // namespace
+
+Text::Text(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find('\0'))) {}
+
+Text::Text(std::string&& bytes) : bytes_(std::move(bytes)) {
+    if (const auto zero = bytes_.find('\0'); zero != std::string::npos) bytes_.resize(zero);
+}
+
+Text& Text::operator+=(const Text& other) {
+    bytes_ += other.bytes_;
+    return *this;
+}
+
+Text ToText(std::int32_t value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return Text(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+Text ToText(const ByteBlock& block) { return Text(block.view()); }
+
+std::int32_t ToInteger(const Text& text) {
+    const std::string_view s = text.view();
+    // A text holds no zero byte, so zero can stand for "past the end".
+    const auto at = [&](std::size_t i) -> unsigned char {
+        return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+    };
+    // Full-width forms: A1 A1 is the ideographic space, row A3 holds the
+    // full-width signs and digits.
+    std::size_t i = 0;
+    for (;;) {
+        const unsigned char b = at(i);
+        if (b == ' ' || (b >= '\t' && b <= '\r')) {
+            i += 1;
+        } else if (b == 0xA1 && at(i + 1) == 0xA1) {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    bool negative = false;
+    if (at(i) == '+' || at(i) == '-') {
+        negative = at(i) == '-';
+        i += 1;
+    } else if (at(i) == 0xA3 && (at(i + 1) == 0xAB || at(i + 1) == 0xAD)) {
+        negative = at(i + 1) == 0xAD;
+        i += 2;
+    }
+    // Unsigned arithmetic wraps, keeping the low 32 bits of longer numbers.
+    std::uint32_t value = 0;
+    for (;;) {
+        unsigned digit;
+        if (at(i) >= '0' && at(i) <= '9') {
+            digit = at(i) - '0';
+            i += 1;
+        } else if (at(i) == 0xA3 && at(i + 1) >= 0xB0 && at(i + 1) <= 0xB9) {
+            digit = at(i + 1) - 0xB0;
+            i += 2;
+        } else {
+            break;
+        }
+        value = value * 10u + digit;
+    }
+    if (negative) value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+ByteBlock ToBytes(const Text& text) { return ByteBlock(text.bytes()); }
+
+std::int32_t GetTextLength(const Text& text) { return static_cast<std::int32_t>(text.size()); }
+
+Text LeftText(const Text& text, std::int32_t count) {
+    if (count <= 0) return Text();
+    return Text(text.view().substr(0, static_cast<std::size_t>(count)));
+}
+
+std::int32_t FindInText(const Text& text, const Text& sought, std::int32_t start, bool ignoreCase) {
+    const std::size_t from = ToOffset(start);
+    if (from > text.size()) return -1;
+    if (sought.empty()) return ToPosition(from);
+    if (sought.size() > text.size() - from) return -1;
+    const std::size_t found =
+        ignoreCase ? FindAtBoundary(FoldAsciiCase(text.view(), from), FoldAsciiCase(sought.view(), 0), from)
+                   : FindAtBoundary(text.view(), sought.view(), from);
+    return found == kNotFound ? -1 : ToPosition(found);
+}
+
+std::int32_t GetByteBlockLength(const ByteBlock& block) { return static_cast<std::int32_t>(block.size()); }
+
+ByteBlock MakeZeroBytes(std::int32_t count) {
+    if (count <= 0) return ByteBlock();
+    return ByteBlock(std::string(static_cast<std::size_t>(count), '\0'));
+}
+
+std::int32_t FindInBytes(const ByteBlock& block, const ByteBlock& pattern, std::int32_t start) {
+    const std::size_t from = ToOffset(start);
+    if (from > block.size() || pattern.size() > block.size() - from) return -1;
+    if (pattern.empty()) return ToPosition(from);
+    const void* hit = memmem(block.data() + from, block.size() - from, pattern.data(), pattern.size());
+    return hit == nullptr ? -1 : ToPosition(static_cast<std::size_t>(static_cast<const char*>(hit) - block.data()));
+}
+
+ByteBlock LeftBytes(const ByteBlock& block, std::int32_t count) {
+    if (count <= 0) return ByteBlock();
+    return ByteBlock(std::string(block.view().substr(0, static_cast<std::size_t>(count))));
+}
+
+}  // namespace rt
