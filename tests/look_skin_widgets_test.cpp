@@ -290,9 +290,13 @@ private slots:
 
     void transLabelCaptionIsPropertyEight() {
         auto label = rt::MakeTransLabel(Record("TransLabel", {{"caption", "软件标题"}}, {}), context(window_.get()));
+        label->widget()->setGeometry(10, 10, 200, 30);
+        showWindow();
+        const QImage before = label->widget()->grab().toImage();
         QCOMPARE(label->readProperty(rt::kCaption)->ToText(), rt::Ansi("软件标题"));
         QVERIFY(label->writeProperty(rt::kCaption, rt::Ansi("代码仓库")));
         QCOMPARE(label->readProperty(rt::kCaption)->ToText(), rt::Ansi("代码仓库"));
+        QVERIFY(label->widget()->grab().toImage() != before);
     }
 };
 
