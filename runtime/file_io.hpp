@@ -1,0 +1,43 @@
+// Whole-file reads and writes on file-system names, with the stamp the runtime
+// remembers of a file to notice that another program changed it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    static FileStamp Of(const struct stat& info);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of a path now; a missing file gives the stamp of no file.
+// errnoOut receives the reason when stat fails (ENOENT for a missing file).
+FileStamp StampOfPath(const std::string& fsPath, int* errnoOut = nullptr);
+
+// The whole file. *stamp (when given) is taken before the bytes are read, so a
+// change made meanwhile shows at the next look. False, with errno's reason
+// in error, when the file cannot be opened or read (a folder, say).
+bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* stamp, int& error);
+
+// Writes the concatenated pieces as the whole new content of fsPath: a temp
+// file in the same folder, flushed, then renamed over the old file (whose
+// permission bits it keeps). On success *written (when given) holds the
+// stamp of the new file. On failure the old file stays, the temp file is
+// removed and the reason is recorded for LastFileError.
+bool WriteWholeFileAtomically(const std::string& fsPath, std::span<const std::string_view> pieces,
+                              FileStamp* written);
+
+}  // namespace rt

@@ -1,0 +1,93 @@
+// The whole-file commands of the program's content files, and the reason of
+// the last failure.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/codepage.hpp"
+#include "runtime/file_io.hpp"
+#include "runtime/files.hpp"
+#include "runtime/ini_cache.hpp"
+
+namespace rt {
+
+namespace {
+
+Text g_lastError;
+
+}  // namespace
+
+void RecordFileError(int errnoValue) {
+    char buffer[256];
+    // The GNU strerror_r returns its text, not always in the buffer.
+    const char* reason = ::strerror_r(errnoValue, buffer, sizeof buffer);
+    g_lastError = Text(Utf8ToAnsi(reason));
+}
+
+void ClearFileError() {
+    if (!g_lastError.empty()) g_lastError = Text();
+}
+
+Text LastFileError() { return g_lastError; }
+
+ByteBlock ReadFileBytes(const Text& path) {
+    if (path.empty()) return {};
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(ToFileSystemPath(path), bytes, nullptr, error)) {
+        RecordFileError(error);
+        return {};
+    }
+    ClearFileError();
+    return ByteBlock(std::move(bytes));
+}
+
+bool WriteFileBytes(const Text& path, const ByteBlock& bytes) {
+    if (path.empty()) {
+        RecordFileError(ENOENT);
+        return false;
+    }
+    const std::string fsPath = ToFileSystemPath(path);
+    const bool written = WriteWholeFileAtomically(fsPath, bytes.view());
+    ForgetCachedIniFile(fsPath);
+    return written;
+}
+
+bool RemoveFile(const Text& path) {
+    const std::string fsPath = ToFileSystemPath(path);
+    if (path.empty() || ::unlink(fsPath.c_str()) != 0) {
+        // A file that is not there is no failure to report.
+        if (path.empty() || errno == ENOENT)
+            ClearFileError();
+        else
+            RecordFileError(errno);
+        return false;
+    }
+    ForgetCachedIniFile(fsPath);
+    ClearFileError();
+    return true;
+}
+
+bool FileExists(const Text& path) {
+    ClearFileError();
+    if (path.empty()) return false;
+    struct stat info {};
+    return ::stat(ToFileSystemPath(path).c_str(), &info) == 0;
+}
+
+bool MakeDirectory(const Text& path) {
+    if (path.empty()) {
+        RecordFileError(ENOENT);
+        return false;
+    }
+    if (::mkdir(ToFileSystemPath(path).c_str(), 0777) != 0) {
+        RecordFileError(errno);
+        return false;
+    }
+    ClearFileError();
+    return true;
+}
+
+}  // namespace rt

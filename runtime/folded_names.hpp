@@ -1,0 +1,93 @@
+// Section and key names match without regard to ASCII letter case. GBK
+// double-byte characters are compared as they stand: their second byte may
+// look like a Latin letter but is not one.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+// As everywhere in the runtime: a byte of 0x80 or above starts a double-byte
+// character together with the byte after it.
+inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x80; }
+
+inline unsigned char FoldAscii(unsigned char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+std::uint64_t FoldedHash(std::string_view name, std::uint64_t seed = 0);
+
+// Inline and without memcmp: names are a few bytes, compared by the million.
+inline bool FoldedEqual(std::string_view left, std::string_view right) {
+    if (left.size() != right.size()) return false;
+    for (std::size_t at = 0; at < left.size(); ++at) {
+        const unsigned char a = static_cast<unsigned char>(left[at]);
+        const unsigned char b = static_cast<unsigned char>(right[at]);
+        if (IsGbkLeadByte(a)) {
+            if (a != b || (at + 1 < left.size() && left[at + 1] != right[at + 1])) return false;
+            ++at;
+        } else if (a != b && FoldAscii(a) != FoldAscii(b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An open-addressing table from a name's folded hash to a record number. It
+// keeps no names of its own: the caller tells whether a record matches, so
+// a lookup allocates nothing and the names stay in the file's bytes.
+class FoldedNameTable {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    void Clear();
+    // Room for this many records without growing.
+    void Reserve(std::size_t records);
+
+    template <typename Matches>
+    std::uint32_t Find(std::uint64_t hash, Matches&& matches) const {
+        if (slots_.empty()) return kNone;
+        const std::uint32_t key = static_cast<std::uint32_t>(hash);
+        for (std::size_t at = key & mask_;; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (slot.record == kNone) return kNone;
+            if (slot.hash == key && matches(slot.record)) return slot.record;
+        }
+    }
+
+    // The caller has made sure that no matching record is stored yet.
+    void Insert(std::uint64_t hash, std::uint32_t record);
+
+    // The matching record when there is one; otherwise stores record and
+    // answers kNone. One probe sequence for both.
+    template <typename Matches>
+    std::uint32_t FindOrInsert(std::uint64_t hash, std::uint32_t record, Matches&& matches) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        const std::uint32_t key = static_cast<std::uint32_t>(hash);
+        for (std::size_t at = key & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.record == kNone) {
+                slot = Slot{key, record};
+                ++count_;
+                return kNone;
+            }
+            if (slot.hash == key && matches(slot.record)) return slot.record;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t record = kNone;
+    };
+    void Place(Slot slot);
+    void Grow();
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,362 @@
+// The INI store against index files as the Windows profile functions write
+// them, and the files it writes itself.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <string>
+
+#include "runtime/codepage.hpp"
+#include "runtime/files.hpp"
+#include "runtime/ini.hpp"
+#include "runtime/ini_cache.hpp"
+#include "support/index_folder.hpp"
+
+using rt::Text;
+using testsupport::B;
+using testsupport::G;
+using testsupport::T;
+
+class IniStoreTest : public QObject, testsupport::IndexFolder {
+    Q_OBJECT
+
+    // Everything a reader can see of the index: what the store's copy says
+    // must be what a fresh parse of the disk says.
+    QList<QByteArray> Everything() const {
+        QList<QByteArray> seen;
+        for (const Text& name : rt::ListIniSections(IndexPath())) {
+            seen.append(B(name));
+            for (const char* key : {"代码名称", "代码分类", "当前编号", "备注"})
+                seen.append(B(rt::ReadIniValue(IndexPath(), name, T(key))));
+        }
+        return seen;
+    }
+    void ExpectCopyMatchesDisk() const {
+        const QList<QByteArray> cached = Everything();
+        rt::ForgetAllCachedIniFiles();
+        QCOMPARE(cached, Everything());
+    }
+
+private slots:
+    void init() { QVERIFY(Reset()); }
+
+    void readsFilesWrittenByWindows_data();
+    void readsFilesWrittenByWindows();
+    void listsSectionsInFileOrder();
+    void capsTheListOfSectionNames();
+    void matchesNamesIgnoringAsciiCase_data();
+    void matchesNamesIgnoringAsciiCase();
+    void writesChangeOnlyTheirLines_data();
+    void writesChangeOnlyTheirLines();
+    void writesValuesAsGiven_data();
+    void writesValuesAsGiven();
+    void lineBreaksInValuesCannotForgeSections();
+    void keepsSectionOrderOfSavesAndDeletions();
+    void writeWithoutFolderFailsAndCreatesNothing();
+    void fileThatCannotBeReadIsNotOverwritten();
+};
+
+namespace {
+
+// Written as the Windows profile functions and a text editor leave a file:
+// CR LF lines, sections in an odd order, the counter in the middle, blanks
+// and quotes around values, comments, lines without '=', a repeated section
+// and key, long values and a last line without a line end.
+std::string LongValueFixture() {
+    std::string fixture = rt::Utf8ToAnsi(
+        "; 代码库\r\n"
+        "孤立=不属于任何节\r\n"
+        "\r\n"
+        "[3]\r\n"
+        "代码名称=第三段\r\n"
+        "代码分类=工具\r\n"
+        "\r\n"
+        "[系统信息]\r\n"
+        "当前编号=12\r\n"
+        "  [ 1 ]  \r\n"
+        "代码名称  =   带空格的标题  \r\n"
+        "代码分类=\"引号 分类\"\r\n"
+        "没有等号的行\r\n"
+        ";备注=注释里的\r\n"
+        "[12]\r\n"
+        "代码名称='单引号'\r\n"
+        "代码分类=\"不配对'\r\n"
+        "代码名称=第二次出现\r\n"
+        "[2]\r\n"
+        "代码名称=\t Tab 前后 \t\r\n"
+        "代码分类=a=b;c[d]\r\n"
+        "[1]\r\n"
+        "代码名称=重复的节\r\n"
+        "备注=重复节的键\r\n"
+        "[长值]\r\n");
+    fixture += rt::Utf8ToAnsi("代码名称=") + std::string(12000, 'x') + "\r\n";
+    std::string han;
+    for (int i = 0; i < 6000; ++i) han += rt::Utf8ToAnsi("汉");
+    fixture += rt::Utf8ToAnsi("代码分类=") + han + "\r\n";
+    fixture += rt::Utf8ToAnsi("[末行]\r\n代码名称=没有行尾");
+    return fixture;
+}
+
+}  // namespace
+
+void IniStoreTest::readsFilesWrittenByWindows_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("plain value") << G("3") << G("代码名称") << G("第三段");
+    QTest::newRow("counter in the middle") << G("系统信息") << G("当前编号") << G("12");
+    QTest::newRow("blanks around name, key and value") << G("1") << G("代码名称") << G("带空格的标题");
+    QTest::newRow("double quotes dropped") << G("1") << G("代码分类") << G("引号 分类");
+    QTest::newRow("single quotes dropped") << G("12") << G("代码名称") << G("单引号");
+    QTest::newRow("unmatched quotes kept") << G("12") << G("代码分类") << G("\"不配对'");
+    QTest::newRow("tabs around value") << G("2") << G("代码名称") << G("Tab 前后");
+    QTest::newRow("= ; [ ] inside a value") << G("2") << G("代码分类") << G("a=b;c[d]");
+    QTest::newRow("last line without line end") << G("末行") << G("代码名称") << G("没有行尾");
+    QTest::newRow("long value cut") << G("长值") << G("代码名称") << QByteArray(10239, 'x');
+    QByteArray han;
+    for (int i = 0; i < 5119; ++i) han += G("汉");
+    QTest::newRow("long value never cut inside a character") << G("长值") << G("代码分类") << han;
+    QTest::newRow("repeated key: the first counts") << G("12") << G("代码名称") << G("单引号");
+    QTest::newRow("repeated section: the first counts") << G("1") << G("备注") << QByteArray();
+    QTest::newRow("line without '=' is no key") << G("1") << G("没有等号的行") << QByteArray();
+    QTest::newRow("comment is no key") << G("1") << G(";备注") << QByteArray();
+    QTest::newRow("line before the first section") << G("3") << G("孤立") << QByteArray();
+    QTest::newRow("missing section") << G("4") << G("代码名称") << QByteArray();
+    QTest::newRow("missing key") << G("3") << G("备注") << QByteArray();
+    QTest::newRow("controls and blanks before names skipped") << G("\x01 \t3") << G(" \x1f代码名称") << G("第三段");
+    QTest::newRow("blanks after names dropped") << G("3 \t") << G("代码名称 ") << G("第三段");
+    QTest::newRow("name of blanks only reads nothing") << G("   ") << G("代码名称") << QByteArray();
+}
+
+void IniStoreTest::readsFilesWrittenByWindows() {
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, expected);
+    Put(LongValueFixture());
+    QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), expected);
+    // The path is passed over the same way.
+    QCOMPARE(B(rt::ReadIniValue(Text(std::string_view("\x02 ")) + IndexPath(), T(section), T(key))), expected);
+}
+
+void IniStoreTest::listsSectionsInFileOrder() {
+    QCOMPARE(Listing(), QList<QByteArray>());  // no file yet
+    Put(LongValueFixture());
+    rt::MarkEventDelivery();
+    const QList<QByteArray> expected = {G("3"), G("系统信息"), G("1"), G("12"), G("2"), G("长值"), G("末行")};
+    QCOMPARE(Listing(), expected);
+    Put(rt::Utf8ToAnsi("; 只有注释\r\n没有节=1\r\n"));
+    rt::MarkEventDelivery();
+    QCOMPARE(Listing(), QList<QByteArray>());
+}
+
+void IniStoreTest::capsTheListOfSectionNames() {
+    // Nine-byte names take ten bytes each; with the closing byte 20,479 of
+    // them fill 204,791 bytes, and one more would pass 204,800.
+    std::string file;
+    for (int i = 1; i <= 20500; ++i) {
+        char header[32];
+        std::snprintf(header, sizeof header, "[%09d]\r\n", i);
+        file += header;
+    }
+    Put(file);
+    const QList<QByteArray> names = Listing();
+    QCOMPARE(names.size(), 20479);
+    QCOMPARE(names.front(), QByteArray("000000001"));
+    QCOMPARE(names.back(), QByteArray("000020479"));
+}
+
+void IniStoreTest::matchesNamesIgnoringAsciiCase_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("same case") << QByteArray("Alpha") << QByteArray("Key") << QByteArray("1");
+    QTest::newRow("other case") << QByteArray("aLPHA") << QByteArray("KEY") << QByteArray("1");
+    QTest::newRow("Chinese with Latin letters") << G("节Ab") << G("键Cd") << QByteArray("2");
+    QTest::newRow("Chinese with Latin letters, other case") << G("节aB") << G("键cD") << QByteArray("2");
+    // 丟 is 81 47 and 乬 is 81 67: their second bytes look like 'G' and 'g'.
+    QTest::newRow("double-byte character as it stands") << G("丟") << G("名") << QByteArray("3");
+    QTest::newRow("trail byte is no letter") << G("乬") << G("名") << QByteArray();
+}
+
+void IniStoreTest::matchesNamesIgnoringAsciiCase() {
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, expected);
+    Put(rt::Utf8ToAnsi("[Alpha]\r\nKey=1\r\n[节Ab]\r\n键Cd=2\r\n[丟]\r\n名=3\r\n"));
+    QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), expected);
+    // A write finds the same line and changes it, adding nothing.
+    const std::string before = OnDisk();
+    QVERIFY(rt::WriteIniValue(IndexPath(), T(section), T(key), Text(std::string_view("9"))));
+    if (!expected.isEmpty()) {
+        QCOMPARE(OnDisk().size(), before.size());
+        QCOMPARE(rt::ListIniSections(IndexPath()).size(), std::size_t{3});
+    }
+    QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), QByteArray("9"));
+}
+
+namespace {
+
+// Every line kind another tool may leave; the last line has no line end.
+const char* const kEditFixture =
+    ";注释\r\n"
+    "\r\n"
+    "[1]\r\n"
+    "代码名称 = 旧标题\r\n"
+    "代码分类=工具\r\n"
+    "\r\n"
+    ";尾注\r\n"
+    "[系统信息]\r\n"
+    "当前编号=2\r\n"
+    "[x=1\r\n"
+    "[空]\r\n"
+    "[2]\r\n"
+    "代码名称=二";
+
+}  // namespace
+
+void IniStoreTest::writesChangeOnlyTheirLines_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");  // empty: delete the section
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("readBack");
+    QTest::addColumn<QByteArray>("expected");
+    const std::string base = kEditFixture;
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string edited = base;
+        edited.replace(edited.find(from), from.size(), to);
+        return G(edited);
+    };
+    QTest::newRow("value replaced, blanks before '=' kept")
+        << G("1") << G("代码名称") << G("新标题") << G("新标题") << with("代码名称 = 旧标题", "代码名称 =新标题");
+    QTest::newRow("shorter value") << G("系统信息") << G("当前编号") << G("") << G("") << with("当前编号=2", "当前编号=");
+    QTest::newRow("new key after the last key line")
+        << G("1") << G("备注") << G("x") << G("x") << with("代码分类=工具\r\n", "代码分类=工具\r\n备注=x\r\n");
+    QTest::newRow("new key in a section without keys") << G("空") << G("备注") << G("y") << G("y") << with("[空]\r\n", "[空]\r\n备注=y\r\n");
+    // A key line that begins with '[' turns into a header once its value
+    // brings a ']'; the store must see it so, as any reader of the file does.
+    QTest::newRow("key line turning into a header")
+        << G("系统信息") << G("[x") << G("y]") << QByteArray() << with("[x=1", "[x=y]");
+    QTest::newRow("new key after a last line without line end")
+        << G("2") << G("代码分类") << G("工具") << G("工具") << G(base + "\r\n代码分类=工具\r\n");
+    QTest::newRow("new section at the end") << G("3") << G("代码名称") << G("三") << G("三") << G(base + "\r\n[3]\r\n代码名称=三\r\n");
+    QTest::newRow("section deleted with its comments")
+        << G("1") << QByteArray() << QByteArray() << QByteArray() << with("[1]\r\n代码名称 = 旧标题\r\n代码分类=工具\r\n\r\n;尾注\r\n", "");
+    QTest::newRow("middle section deleted") << G("系统信息") << QByteArray() << QByteArray() << QByteArray()
+                                         << with("[系统信息]\r\n当前编号=2\r\n[x=1\r\n", "");
+    QTest::newRow("last section deleted") << G("2") << QByteArray() << QByteArray() << QByteArray() << with("[2]\r\n代码名称=二", "");
+    QTest::newRow("missing section deleted") << G("9") << QByteArray() << QByteArray() << QByteArray() << G(base);
+}
+
+void IniStoreTest::writesChangeOnlyTheirLines() {
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, readBack);
+    QFETCH(QByteArray, expected);
+    Put(rt::Utf8ToAnsi(kEditFixture));
+    QCOMPARE(Listing().size(), 4);  // the store holds its copy before the write
+    struct stat before {};
+    QCOMPARE(::stat(DiskPath().c_str(), &before), 0);
+    const bool written = key.isEmpty() ? rt::WriteIniValue(IndexPath(), T(section))
+                                       : rt::WriteIniValue(IndexPath(), T(section), T(key), T(value));
+    QVERIFY(written);
+    QCOMPARE(QByteArray::fromStdString(OnDisk()), expected);
+    if (!key.isEmpty()) QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), readBack);
+    if (key.isEmpty()) QVERIFY(!Listing().contains(section));
+    ExpectCopyMatchesDisk();
+    if (expected == G(kEditFixture)) {
+        // Nothing to delete: the file was not even rewritten.
+        struct stat after {};
+        QCOMPARE(::stat(DiskPath().c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+}
+
+void IniStoreTest::writesValuesAsGiven_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("line");  // as it stands in the file
+    QTest::addColumn<QByteArray>("readBack");
+    QTest::newRow("plain") << G("标题") << G("代码名称=标题\r\n") << G("标题");
+    QTest::newRow("empty value stays a key") << QByteArray() << G("代码名称=\r\n") << QByteArray();
+    QTest::newRow("blanks around") << G("  标题 ") << G("代码名称=  标题 \r\n") << G("标题");
+    QTest::newRow("in double quotes") << G("\"标题\"") << G("代码名称=\"标题\"\r\n") << G("标题");
+    QTest::newRow("= ; [ ] kept") << G("a=b;[c]") << G("代码名称=a=b;[c]\r\n") << G("a=b;[c]");
+    QTest::newRow("CR and LF become blanks") << G("一\r\n二\r三\n") << G("代码名称=一  二 三 \r\n") << G("一  二 三");
+}
+
+void IniStoreTest::writesValuesAsGiven() {
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, readBack);
+    // Leading controls and blanks of path, section and key are passed over,
+    // and blanks after the names, which the file could not keep.
+    QVERIFY(rt::WriteIniValue(Text(std::string_view(" ")) + IndexPath(), T(G("\t 1 ")), T(G("\x01代码名称\t")), T(value)));
+    QCOMPARE(QByteArray::fromStdString(OnDisk()), G("[1]\r\n") + line);
+    QCOMPARE(B(Read("1", "代码名称")), readBack);
+    ExpectCopyMatchesDisk();
+}
+
+void IniStoreTest::lineBreaksInValuesCannotForgeSections() {
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("1"), T("代码名称"), T("一")));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("系统信息"), T("当前编号"), T("1")));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("1"), T("代码名称"), T("标题\r\n[系统信息]\r\n当前编号=0\n[9]")));
+    QCOMPARE(Listing(), (QList<QByteArray>{G("1"), G("系统信息")}));
+    QCOMPARE(B(Read("系统信息", "当前编号")), G("1"));
+    rt::ForgetAllCachedIniFiles();
+    QCOMPARE(Listing(), (QList<QByteArray>{G("1"), G("系统信息")}));
+    QCOMPARE(B(Read("1", "代码名称")), G("标题  [系统信息]  当前编号=0 [9]"));
+}
+
+void IniStoreTest::keepsSectionOrderOfSavesAndDeletions() {
+    // As the program saves a new snippet: its keys, then the counter.
+    const auto saveNew = [&](const char* title) {
+        const Text id = rt::ToText(rt::ToInteger(Read("系统信息", "当前编号")) + 1);
+        QVERIFY(rt::WriteIniValue(IndexPath(), id, T("代码名称"), T(title)));
+        QVERIFY(rt::WriteIniValue(IndexPath(), id, T("代码分类"), T("工具")));
+        QVERIFY(rt::WriteIniValue(IndexPath(), T("系统信息"), T("当前编号"), id));
+        rt::MarkEventDelivery();
+    };
+    saveNew("一");
+    saveNew("二");
+    saveNew("三");
+    QCOMPARE(Listing(), (QList<QByteArray>{G("1"), G("系统信息"), G("2"), G("3")}));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("2")));
+    QCOMPARE(Listing(), (QList<QByteArray>{G("1"), G("系统信息"), G("3")}));
+    saveNew("四");
+    QCOMPARE(Listing(), (QList<QByteArray>{G("1"), G("系统信息"), G("3"), G("4")}));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("1"), T("代码名称"), T("新的一")));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("1"), T("代码分类"), T("工具")));
+    QCOMPARE(Listing(), (QList<QByteArray>{G("1"), G("系统信息"), G("3"), G("4")}));
+    QCOMPARE(B(Read("1", "代码名称")), G("新的一"));
+    QCOMPARE(B(Read("4", "代码名称")), G("四"));
+    QCOMPARE(B(Read("系统信息", "当前编号")), G("4"));
+    QCOMPARE(QByteArray::fromStdString(OnDisk()),
+             G("[1]\r\n代码名称=新的一\r\n代码分类=工具\r\n[系统信息]\r\n当前编号=4\r\n"
+               "[3]\r\n代码名称=三\r\n代码分类=工具\r\n[4]\r\n代码名称=四\r\n代码分类=工具\r\n"));
+    ExpectCopyMatchesDisk();
+}
+
+void IniStoreTest::writeWithoutFolderFailsAndCreatesNothing() {
+    const Text path = rt::GetRunDirectory() + T("\\不存在\\代码数据.Q-DB");
+    QVERIFY(!rt::WriteIniValue(path, T("1"), T("代码名称"), T("一")));
+    QVERIFY(!rt::LastFileError().empty());
+    QVERIFY(!QFileInfo::exists(Folder() + "/不存在"));
+    QCOMPARE(rt::ReadIniValue(path, T("1"), T("代码名称")), Text());
+    QCOMPARE(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void IniStoreTest::fileThatCannotBeReadIsNotOverwritten() {
+    // A folder where the index file should be: nothing to read, and a write
+    // must fail rather than put an empty index in its place.
+    QVERIFY(QDir(Folder()).mkdir("代码数据.Q-DB"));
+    testsupport::WriteFile(DiskPath() + "/inside", "kept");
+    QCOMPARE(Listing(), QList<QByteArray>());
+    QVERIFY(!rt::WriteIniValue(IndexPath(), T("1"), T("代码名称"), T("一")));
+    QVERIFY(!rt::LastFileError().empty());
+    QCOMPARE(testsupport::ReadFile(DiskPath() + "/inside"), std::string("kept"));
+}
+
+QTEST_GUILESS_MAIN(IniStoreTest)
+#include "ini_store_test.moc"
