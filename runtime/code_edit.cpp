@@ -1,0 +1,87 @@
+// The code-edit commands: each goes to the viewer's editor as one Scintilla
+// message. Texts are UTF-8 bytes, handed over without copies of our own.
+#include "runtime/code_edit.hpp"
+
+#include <algorithm>
+
+#include "runtime/code_style_edit.hpp"
+
+namespace rt {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+CodeViewerEditor& Editor(ComponentRef ref) {
+    auto* viewer = dynamic_cast<CodeStyleEdit*>(&FindComponent(ref));
+    if (viewer == nullptr) RuntimeFailure(0, "组件不是代码编辑框");
+    return viewer->editor();
+}
+
+}  // namespace
+
+void CodeEditSetLexer(ComponentRef edit, std::int32_t lexer) {
+    Editor(edit).SendScintilla(Sci::SCI_SETLEXER, static_cast<unsigned long>(lexer), 0L);
+}
+
+void CodeEditSetStyleBits(ComponentRef edit, std::int32_t bits) {
+    if (bits < 0) return;
+    Editor(edit).SendScintilla(Sci::SCI_SETSTYLEBITS, static_cast<unsigned long>(bits), 0L);
+}
+
+void CodeEditStyleSetFore(ComponentRef edit, std::int32_t style, std::uint32_t colour) {
+    Editor(edit).SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(style),
+                               static_cast<long>(colour));
+}
+
+void CodeEditSetMarginWidthN(ComponentRef edit, std::int32_t margin, std::int32_t pixels) {
+    Editor(edit).SendScintilla(Sci::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin),
+                               static_cast<long>(pixels));
+}
+
+void CodeEditClearAll(ComponentRef edit) { Editor(edit).clearAll(); }
+
+void CodeEditAddText(ComponentRef edit, const Text& utf8, std::int32_t length) {
+    Editor(edit).addText(utf8, length);
+}
+
+void CodeEditSetSel(ComponentRef edit, std::int32_t start, std::int32_t end) {
+    Editor(edit).setSelection(start, end);
+}
+
+ByteBlock CodeEditGetText(ComponentRef edit) { return Editor(edit).wholeText(); }
+
+// The undo history would otherwise keep a copy of every text the program
+// has shown and removed since the viewer was built: a whole snippet's bytes
+// twice per snippet shown, without bound.
+void CodeViewerEditor::clearAll() {
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void CodeViewerEditor::addText(const Text& utf8, std::int32_t length) {
+    if (length < -1) return;
+    const std::size_t whole = utf8.size();
+    const std::size_t count = length == -1 ? whole : std::min(whole, static_cast<std::size_t>(length));
+    // Text put into a fresh viewer is its starting state, as a file just
+    // opened is: not undoable, so the history holds no second copy of it.
+    const bool fresh = SendScintilla(SCI_GETLENGTH) == 0 && SendScintilla(SCI_CANUNDO) == 0 &&
+                       SendScintilla(SCI_CANREDO) == 0;
+    if (fresh) SendScintilla(SCI_SETUNDOCOLLECTION, 0UL, 0L);
+    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(count), utf8.c_str());
+    if (fresh) SendScintilla(SCI_SETUNDOCOLLECTION, 1UL, 0L);
+}
+
+void CodeViewerEditor::setSelection(std::int32_t start, std::int32_t end) {
+    if (start < 0) return;
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
+}
+
+ByteBlock CodeViewerEditor::wholeText() const {
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (length <= 0) return {};
+    // The document's own buffer, made contiguous: one copy into the block.
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return ByteBlock(std::string(text, static_cast<std::size_t>(length)));
+}
+
+}  // namespace rt
