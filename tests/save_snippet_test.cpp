@@ -1,0 +1,225 @@
+// Filing the viewer's text through SnippetWindow, clicked as a user would,
+// with the files checked byte for byte.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include "app/ids.hpp"
+#include "runtime/code_edit.hpp"
+#include "runtime/components.hpp"
+#include "support/program.hpp"
+
+using namespace app;
+using testsupport::BoxAnswers;
+using testsupport::DataFolder;
+using testsupport::Gbk;
+using testsupport::Program;
+
+namespace {
+
+constexpr unsigned SCI_GETSELECTIONSTART = 2143;
+constexpr unsigned SCI_GETSELECTIONEND = 2145;
+constexpr unsigned SCI_GETCURRENTPOS = 2008;
+
+void Click(rt::ComponentRef ref) {
+    QWidget* widget = Program::widget(ref);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void TypeInto(rt::ComponentRef ref, const QString& text) {
+    QWidget* widget = Program::inputWidget(ref);
+    widget->setFocus();
+    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void SetViewerText(const std::string& utf8) {
+    rt::CodeEditClearAll(main_window::kCodeViewer);
+    rt::CodeEditAddText(main_window::kCodeViewer, rt::Text(utf8), -1);
+}
+
+void SelectTitle(int row) {
+    (void)testsupport::ListItemData(main_window::kTitleList);
+    auto* view = qobject_cast<QAbstractItemView*>(Program::widget(main_window::kTitleList));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(row, 0)).center());
+}
+
+// Opens SnippetWindow from MainWindow's button and fills in the title.
+void OpenSnippetWindow(const QString& title) {
+    Click(main_window::kAddButton);
+    QVERIFY(Program::window(kSnippetWindow));
+    TypeInto(snippet_window::kTitleBox, title);
+}
+
+void Save(const QString& answer) {
+    BoxAnswers answers({answer});
+    Click(snippet_window::kSaveButton);
+    QCOMPARE(answers.texts(), QStringList{"提示: 您是要 [新增代码](按是) 还是 [修改代码](按否) ?"});
+    QCOMPARE(answers.captions(), QStringList{"信息："});
+}
+
+}  // namespace
+
+class SaveSnippetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstSaveCreatesIndexAndFolder() {
+        DataFolder folder;
+        Program program(folder);
+        OpenSnippetWindow("T");
+        SetViewerText("int x;");
+        Save("是");
+        QCOMPARE(folder.snippetIndex(), Gbk("[1]\r\n代码名称=T\r\n代码分类=\r\n[系统信息]\r\n当前编号=1\r\n"));
+        QCOMPARE(folder.content("1"), std::string("int x;"));
+        // The list is rebuilt only by the selectors, the search box and deletions.
+        QVERIFY(testsupport::ListItemData(main_window::kTitleList).empty());
+    }
+
+    void savesUnderTheCategoryChosen() {
+        DataFolder folder;
+        folder.writeCategoryIndex("[1]\r\n分类名称=C语言\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n分类名称=Java\r\n");
+        Program program(folder);
+        OpenSnippetWindow("T");
+        auto* combo = qobject_cast<QComboBox*>(Program::widget(snippet_window::kCategoryCombo));
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->currentIndex(), 0);
+        combo->setCurrentIndex(1);
+        Save("是");
+        QCOMPARE(folder.snippetIndex(), Gbk("[1]\r\n代码名称=T\r\n代码分类=Java\r\n[系统信息]\r\n当前编号=1\r\n"));
+    }
+
+    void twoYesSavesMakeTwoSnippets() {
+        DataFolder folder;
+        Program program(folder);
+        OpenSnippetWindow("same");
+        SetViewerText("x");
+        Save("是");
+        Save("是");
+        QCOMPARE(folder.snippetIndex(),
+                 Gbk("[1]\r\n代码名称=same\r\n代码分类=\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n代码名称=same\r\n代码分类=\r\n"));
+        QCOMPARE(folder.content("2"), std::string("x"));
+    }
+
+    void noOverwritesTheSelectedSnippet() {
+        DataFolder folder;
+        folder.writeSnippetIndex("[1]\r\n代码名称=old\r\n代码分类=A\r\n[系统信息]\r\n当前编号=1\r\n");
+        folder.writeContent("1", "old text");
+        Program program(folder);
+        SelectTitle(0);
+        OpenSnippetWindow("new");
+        SetViewerText("new text");
+        Save("否");
+        QCOMPARE(folder.snippetIndex(), Gbk("[1]\r\n代码名称=new\r\n代码分类=\r\n[系统信息]\r\n当前编号=1\r\n"));
+        QCOMPARE(folder.content("1"), std::string("new text"));
+    }
+
+    void noWithoutSelectionOrAnswerWritesNothing_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("No") << "否";
+        QTest::newRow("closed without an answer") << "";
+    }
+    void noWithoutSelectionOrAnswerWritesNothing() {
+        QFETCH(QString, answer);
+        DataFolder folder;
+        const std::string index = Gbk("[1]\r\n代码名称=old\r\n[系统信息]\r\n当前编号=1\r\n");
+        folder.write("代码数据.Q-DB", index);
+        Program program(folder);
+        OpenSnippetWindow("new");
+        SetViewerText("text");
+        Save(answer);
+        QCOMPARE(folder.snippetIndex(), index);
+        QVERIFY(!folder.exists("代码目录/1.Q-Code"));
+    }
+
+    void contentIsTheViewersTextInGbk_data() {
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("empty viewer") << "" << QByteArray("");
+        QTest::newRow("Chinese and CR LF") << "代码\r\n第二行" << QByteArray(Gbk("代码\r\n第二行").c_str());
+        QTest::newRow("no GBK form becomes ?") << "a\u0E01b\U0001F600c" << QByteArray("a?b?c");
+    }
+    void contentIsTheViewersTextInGbk() {
+        QFETCH(QString, viewer);
+        QFETCH(QByteArray, file);
+        DataFolder folder;
+        Program program(folder);
+        OpenSnippetWindow("T");
+        SetViewerText(viewer.toStdString());
+        rt::CodeEditSetSel(main_window::kCodeViewer, 0, 2);
+        Save("是");
+        QCOMPARE(QByteArray::fromStdString(folder.content("1")), file);
+        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, SCI_GETSELECTIONSTART), 0L);
+        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, SCI_GETSELECTIONEND), 0L);
+        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, SCI_GETCURRENTPOS), 0L);
+    }
+
+    void leavesTheClipboardAlone() {
+        DataFolder folder;
+        Program program(folder);
+        OpenSnippetWindow("T");
+        SetViewerText("viewer text");
+        QApplication::clipboard()->setText("the user's text");
+        Save("是");
+        QCOMPARE(QApplication::clipboard()->text(), QString("the user's text"));
+
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        auto* mime = new QMimeData;
+        mime->setImageData(picture);
+        mime->setHtml("<b>formatted</b>");
+        QApplication::clipboard()->setMimeData(mime);
+        Save("是");
+        QVERIFY(QApplication::clipboard()->mimeData()->hasImage());
+        QVERIFY(QApplication::clipboard()->mimeData()->hasHtml());
+        QCOMPARE(folder.content("2"), std::string("viewer text"));
+    }
+
+    void aSaveThatCannotBeWrittenSaysSo() {
+        DataFolder folder;
+        folder.write("代码目录", "a file standing where the folder should be");
+        Program program(folder);
+        OpenSnippetWindow("T");
+        SetViewerText("lost?");
+        BoxAnswers answers({"是", "确定"});
+        Click(snippet_window::kSaveButton);
+        QCOMPARE(answers.texts().size(), 2);
+        const QString report = answers.texts()[1];
+        QVERIFY2(report.contains("无法写入文件") && report.contains("1.Q-Code") && report.contains("原因"),
+                 qPrintable(report));
+        // The index values were written all the same.
+        QCOMPARE(folder.snippetIndex(), Gbk("[1]\r\n代码名称=T\r\n代码分类=\r\n[系统信息]\r\n当前编号=1\r\n"));
+    }
+
+    void aLaggingCounterNeverOverwritesAnEntry() {
+        DataFolder folder;
+        folder.writeSnippetIndex("[1]\r\n代码名称=one\r\n[系统信息]\r\n当前编号=0\r\n[2]\r\n代码名称=two\r\n");
+        folder.writeContent("3", "orphan content");
+        Program program(folder);
+        OpenSnippetWindow("four");
+        SetViewerText("4");
+        Save("是");
+        QCOMPARE(folder.snippetIndex(), Gbk("[1]\r\n代码名称=one\r\n[系统信息]\r\n当前编号=4\r\n[2]\r\n代码名称=two\r\n"
+                                            "[4]\r\n代码名称=four\r\n代码分类=\r\n"));
+        QCOMPARE(folder.content("3"), std::string("orphan content"));
+    }
+
+    void aSecondClickOnlyBringsTheWindowForward() {
+        DataFolder folder;
+        folder.writeCategoryIndex("[1]\r\n分类名称=A\r\n");
+        Program program(folder);
+        OpenSnippetWindow("typed");
+        QWidget* first = Program::window(kSnippetWindow);
+        Click(main_window::kAddButton);
+        QCOMPARE(Program::window(kSnippetWindow), first);
+        QCOMPARE(rt::ReadComponentProperty(snippet_window::kTitleBox, rt::kCaption).ToText().bytes(), std::string("typed"));
+    }
+};
+
+QTEST_MAIN(SaveSnippetTest)
+#include "save_snippet_test.moc"
