@@ -14,28 +14,13 @@ using testsupport::BoxAnswers;
 using testsupport::DataFolder;
 using testsupport::Gbk;
 using testsupport::Program;
+using testsupport::Click;
+using testsupport::SelectRow;
+using testsupport::TypeInto;
 
 Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
-
-void Click(rt::ComponentRef ref) {
-    QWidget* widget = Program::widget(ref);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
-
-void SelectRow(rt::ComponentRef list, int row) {
-    (void)testsupport::ListItemData(list);
-    auto* view = qobject_cast<QAbstractItemView*>(Program::widget(list));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->visualRect(view->model()->index(row, 0)).center());
-}
-
-void TypeInto(rt::ComponentRef ref, const QString& text) {
-    QWidget* widget = Program::inputWidget(ref);
-    widget->setFocus();
-    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
 
 std::vector<std::string> CycleList() {
     std::vector<std::string> names;

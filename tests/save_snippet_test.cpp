@@ -19,6 +19,8 @@ using testsupport::BoxAnswers;
 using testsupport::DataFolder;
 using testsupport::Gbk;
 using testsupport::Program;
+using testsupport::Click;
+using testsupport::TypeInto;
 
 namespace {
 
@@ -26,27 +28,9 @@ constexpr unsigned SCI_GETSELECTIONSTART = 2143;
 constexpr unsigned SCI_GETSELECTIONEND = 2145;
 constexpr unsigned SCI_GETCURRENTPOS = 2008;
 
-void Click(rt::ComponentRef ref) {
-    QWidget* widget = Program::widget(ref);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
-
-void TypeInto(rt::ComponentRef ref, const QString& text) {
-    QWidget* widget = Program::inputWidget(ref);
-    widget->setFocus();
-    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 void SetViewerText(const std::string& utf8) {
     rt::CodeEditClearAll(main_window::kCodeViewer);
     rt::CodeEditAddText(main_window::kCodeViewer, rt::Text(utf8), -1);
-}
-
-void SelectTitle(int row) {
-    (void)testsupport::ListItemData(main_window::kTitleList);
-    auto* view = qobject_cast<QAbstractItemView*>(Program::widget(main_window::kTitleList));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->visualRect(view->model()->index(row, 0)).center());
 }
 
 // Opens SnippetWindow from MainWindow's button and fills in the title.
@@ -111,7 +95,7 @@ private slots:
         folder.writeSnippetIndex("[1]\r\n代码名称=old\r\n代码分类=A\r\n[系统信息]\r\n当前编号=1\r\n");
         folder.writeContent("1", "old text");
         Program program(folder);
-        SelectTitle(0);
+        testsupport::SelectRow(main_window::kTitleList, 0);
         OpenSnippetWindow("new");
         SetViewerText("new text");
         Save("否");

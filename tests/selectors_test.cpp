@@ -51,10 +51,6 @@ void Perform(QWidget* label, Gesture gesture) {
     }
 }
 
-void Type(QWidget* box, const QString& text) {
-    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Gesture)
@@ -127,9 +123,9 @@ private slots:
         box->setFocus();
         const auto listed = [] { return testsupport::ListItemData(kTitleList); };
 
-        Type(box, "a");
+        testsupport::Type(box, "a");
         QCOMPARE(listed(), std::vector<int>{1});
-        Type(box, "b");
+        testsupport::Type(box, "b");
         QCOMPARE(listed(), std::vector<int>{1});
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(listed(), std::vector<int>{1});

@@ -17,13 +17,6 @@ namespace {
 
 QByteArray Bytes(const rt::ByteBlock& block) { return QByteArray(block.data(), static_cast<qsizetype>(block.size())); }
 
-void ClickRow(int row) {
-    auto* view = qobject_cast<QAbstractItemView*>(Program::widget(kTitleList));
-    (void)testsupport::ListItemData(kTitleList);
-    const QRect rect = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-}
-
 }  // namespace
 
 class ShowSnippetTest : public QObject {
@@ -70,7 +63,7 @@ private slots:
         if (!file.isNull()) folder.writeContent("7", file.toStdString());
         Program program(folder);
         rt::CodeEditAddText(kCodeViewer, rt::Text(std::string_view("typed, not saved")), -1);
-        ClickRow(0);
+        testsupport::SelectRow(kTitleList, 0);
         QCOMPARE(rt::ReadComponentProperty(kTitleList, rt::kListSelection).ToInt(), 0);
         QCOMPARE(QByteArray::fromStdString(testsupport::ViewerBytes(kCodeViewer)), shown);
     }
@@ -81,7 +74,7 @@ private slots:
         folder.writeContent("1", "first");
         folder.writeContent("2", Gbk("第二"));
         Program program(folder);
-        ClickRow(0);
+        testsupport::SelectRow(kTitleList, 0);
         QCOMPARE(testsupport::ViewerBytes(kCodeViewer), std::string("first"));
         QTest::keyClick(Program::widget(kTitleList), Qt::Key_Down);
         QCOMPARE(testsupport::ViewerBytes(kCodeViewer), std::string("第二"));
@@ -92,7 +85,7 @@ private slots:
         folder.writeSnippetIndex("[1]\r\n代码名称=one\r\n");
         folder.writeContent("1", "kept");
         Program program(folder);
-        ClickRow(0);
+        testsupport::SelectRow(kTitleList, 0);
         app::RefreshSnippetListFromSelectors();
         QCOMPARE(rt::ReadComponentProperty(kTitleList, rt::kListSelection).ToInt(), -1);
         QCOMPARE(testsupport::ViewerBytes(kCodeViewer), std::string("kept"));

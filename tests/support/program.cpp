@@ -143,6 +143,29 @@ std::vector<int> ListItemData(rt::ComponentRef list) {
     return data;
 }
 
+void Click(rt::ComponentRef ref) {
+    QWidget* widget = Program::widget(ref);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void SelectRow(rt::ComponentRef list, int row) {
+    (void)ListItemData(list);
+    auto* view = qobject_cast<QAbstractItemView*>(Program::widget(list));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(row, 0)).center());
+}
+
+void Type(QWidget* widget, const QString& text) {
+    // One event per character: keyClicks cannot send Chinese.
+    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void TypeInto(rt::ComponentRef ref, const QString& text) {
+    QWidget* widget = Program::inputWidget(ref);
+    widget->setFocus();
+    Type(widget, text);
+}
+
 long SendToViewer(rt::ComponentRef viewer, unsigned message, unsigned long wParam, long lParam) {
     auto& edit = dynamic_cast<rt::CodeStyleEdit&>(rt::FindComponent(viewer));
     return edit.editor().SendScintilla(message, wParam, lParam);

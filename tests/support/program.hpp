@@ -82,6 +82,12 @@ namespace testsupport {
 std::vector<std::string> ListTexts(rt::ComponentRef list);
 // The item data of a list box's items, in order.
 std::vector<int> ListItemData(rt::ComponentRef list);
+// Real input into the program's components.
+void Click(rt::ComponentRef ref);
+void SelectRow(rt::ComponentRef list, int row);
+// Gives the component the focus and types the text, one key per character.
+void TypeInto(rt::ComponentRef ref, const QString& text);
+void Type(QWidget* widget, const QString& text);
 // Sends a Scintilla message to the code viewer.
 long SendToViewer(rt::ComponentRef viewer, unsigned message, unsigned long wParam = 0, long lParam = 0);
 // The code viewer's whole text, as its bytes (UTF-8).
