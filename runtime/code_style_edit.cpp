@@ -100,6 +100,7 @@ CodeStyleEdit::CodeStyleEdit(const ComponentRecord& record, const ComponentConte
     editor_ = new CodeViewerEditor(box);
     box->setEditor(editor_);
     box->setFocusProxy(editor_);
+    editor_->setFocusPolicy(record.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     box_ = box;
     ApplySettings(*editor_, record.properties);
 }

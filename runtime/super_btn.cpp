@@ -111,6 +111,7 @@ public:
         skin.pressShift = block.value("pressShift").toBool(true);
         button_ = new PictureButton(context.parent, std::move(skin));
         button_->setText(block.value("caption").toString());
+        button_->setFocusPolicy(record.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         QObject::connect(button_, &QAbstractButton::clicked,
                          [raise = context.raise] { if (raise) raise(kButtonClicked, {}); });
     }

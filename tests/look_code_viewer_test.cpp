@@ -81,6 +81,7 @@ private slots:
         rt::ComponentRecord record;
         record.kind = "CodeStyleEdit";
         record.properties = ViewerBlock();
+        record.tabStop = true;
         viewer_ = std::make_unique<CodeStyleEdit>(record, rt::ComponentContext{window_.get(), {}});
         viewer_->widget()->setGeometry(155, 93, 517, 323);
         window_->show();

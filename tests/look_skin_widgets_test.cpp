@@ -105,8 +105,9 @@ private:
     }
 
     std::unique_ptr<rt::Component> makeButton() {
-        auto button = rt::MakeSuperBtn(Record("SuperBtn", ButtonBlock("保存代码"), {8, 432, 138, 31}),
-                                       context(window_.get()));
+        rt::ComponentRecord record = Record("SuperBtn", ButtonBlock("保存代码"), {8, 432, 138, 31});
+        record.tabStop = true;
+        auto button = rt::MakeSuperBtn(record, context(window_.get()));
         button->widget()->setGeometry(8, 8, 138, 31);
         return button;
     }
