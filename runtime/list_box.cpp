@@ -66,7 +66,7 @@ void ListModel::flush() {
     }
 }
 
-std::int32_t ListModel::itemData(std::int32_t row) const {
+std::int32_t ListModel::itemDataAt(std::int32_t row) const {
     if (row < 0 || row >= static_cast<std::int32_t>(rows_.size())) return -1;
     return rows_[static_cast<std::size_t>(row)].data;
 }
@@ -140,7 +140,7 @@ std::int32_t ListBox::addItem(const Text& text, std::int32_t data) {
 
 std::int32_t ListBox::itemData(std::int32_t index) {
     flush();
-    return model_->itemData(index);
+    return model_->itemDataAt(index);
 }
 
 std::int32_t ListBox::selection() const {

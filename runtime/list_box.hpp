@@ -27,7 +27,7 @@ public:
     // One reset when the list was cleared, else one insertion.
     void flush();
 
-    std::int32_t itemData(std::int32_t row) const;
+    std::int32_t itemDataAt(std::int32_t row) const;
 
 private:
     struct Item {
