@@ -16,8 +16,11 @@ namespace {
 
 const std::string& Folder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/varnelo-fuzz-ini-XXXXXX";
-        return std::string(mkdtemp(pattern));
+        // In memory where there is a tmpfs: every write is flushed to disk.
+        char pattern[] = "/dev/shm/varnelo-fuzz-ini-XXXXXX";
+        if (char* made = mkdtemp(pattern)) return std::string(made);
+        char fallback[] = "/tmp/varnelo-fuzz-ini-XXXXXX";
+        return std::string(mkdtemp(fallback));
     }();
     return folder;
 }

@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)rt::ToInteger(text);
     (void)rt::ToInteger(sought);
     const std::int32_t found = rt::FindInText(text, sought);
-    if (found != -1 && (found < 1 || static_cast<std::size_t>(found) > text.size())) __builtin_trap();
+    // A match lies inside the text; an empty sought text matches at its end too.
+    if (found != -1 && (found < 1 || static_cast<std::size_t>(found) - 1 + sought.size() > text.size())) {
+        __builtin_trap();
+    }
     (void)rt::FindInText(text, sought, static_cast<std::int32_t>(data[0]) - 3, true);
     const rt::Text left = rt::LeftText(text, static_cast<std::int32_t>(split) - 2);
     if (left.size() > text.size()) __builtin_trap();
