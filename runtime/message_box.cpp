@@ -70,10 +70,10 @@ std::int32_t ShowMessageBox(const Text& message, std::int32_t style, const std::
     // close button answer Cancel, or OK when that is the only button, and do
     // nothing where neither is offered.
     std::vector<std::pair<QPushButton*, std::int32_t>> buttons;
-    for (const ButtonSpec& spec : ButtonsOf(style)) {
-        QPushButton* button = box.addButton(QString::fromUtf8(spec.caption), QMessageBox::ActionRole);
-        buttons.emplace_back(button, spec.answer);
-        if (spec.answer == kCancel || (spec.answer == kOk && ButtonsOf(style).size() == 1))
+    for (const ButtonSpec& entry : ButtonsOf(style)) {
+        QPushButton* button = box.addButton(QString::fromUtf8(entry.caption), QMessageBox::ActionRole);
+        buttons.emplace_back(button, entry.answer);
+        if (entry.answer == kCancel || (entry.answer == kOk && ButtonsOf(style).size() == 1))
             box.setEscapeButton(button);
     }
     box.setDefaultButton(buttons.front().first);
