@@ -1,10 +1,15 @@
 // The peak resident size of the program, each case in a child process of its
 // own (the peak is the process's whole life):
-//   idle         started over an empty folder, nothing done
-//   show_50mb    a 50 MB content file shown, its title clicked as a user would
-//   search_20mb  a 20 MB index listed under a category and a search text in
-//                "完全匹配"
+//   idle               started over an empty folder, nothing done
+//   show_50mb          a 50 MB content file of code (mostly ASCII, Chinese
+//                      comments) shown, its title clicked as a user would
+//   show_50mb_chinese  the same with nothing but Chinese text, whose UTF-8
+//                      form is half as large again as its GBK bytes
+//   search_20mb        a 20 MB index listed under a category and a search
+//                      text in "完全匹配"
 // ratio is the peak over the data's size; the idle peak is part of each.
+// Showing holds, at its peak, the viewer's UTF-8 text while the editor makes
+// its document and one style byte per byte of it: three times the UTF-8 size.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
@@ -18,7 +23,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "app/ids.hpp"
 #include "support/program.hpp"
@@ -142,6 +146,15 @@ int RunCase(int argc, char** argv, const Case& which, const std::string& folder)
         (void)testsupport::ListItemData(kTitleList);
     }
     QApplication::processEvents();  // painted, as a user would see it
+    // A click that missed would measure nothing.
+    constexpr unsigned SCI_GETLENGTH = 2006;
+    const bool acted = name.starts_with("show_50mb")   ? testsupport::SendToViewer(kCodeViewer, SCI_GETLENGTH) > 0
+                       : name == "search_20mb" ? !testsupport::ListItemData(kTitleList).empty()
+                                               : true;
+    if (!acted) {
+        std::fprintf(stderr, "memory case=%s: the action showed nothing\n", which.name);
+        return 1;
+    }
     Print(which.name, which.dataFile ? FileMb(folder + "/" + which.dataFile) : 0.0, PeakResidentMb());
     return 0;
 }
