@@ -13,14 +13,28 @@ namespace app {
 
 using namespace main_window;
 
+namespace {
+
+// Frees a large block at once. Assigning an empty value would not: a string
+// keeps its old buffer for the next contents.
+template <typename Block>
+void Release(Block& block) {
+    [[maybe_unused]] const Block released = std::move(block);
+    block = Block();
+}
+
+}  // namespace
+
 void OnSnippetSelected() {
     rt::CodeEditClearAll(kCodeViewer);
     const std::int32_t selection = rt::ReadComponentProperty(kTitleList, rt::kListSelection).ToInt();
     const std::int32_t id = rt::ListBoxGetItemData(kTitleList, selection);
     const rt::Text path = ContentFilePath(rt::ToText(id));
+    // Each step hands its block on to the next: a content file of tens of
+    // megabytes is then held once in each form, not copied at every step.
     rt::Text text = rt::ToText(rt::ReadFileBytes(path));
-    const rt::ByteBlock utf8 = AnsiToUtf8(std::move(text));
-    rt::CodeEditAddText(kCodeViewer, rt::ToText(utf8), -1);
+    rt::ByteBlock utf8 = AnsiToUtf8(std::move(text));
+    rt::CodeEditAddText(kCodeViewer, rt::ToText(std::move(utf8)), -1);
 }
 
 rt::ByteBlock AnsiToWide(const rt::Text& text) {
@@ -34,16 +48,16 @@ rt::ByteBlock AnsiToWide(const rt::Text& text) {
 
 rt::ByteBlock AnsiToUtf8(rt::Text text) {
     rt::ByteBlock wide = AnsiToWide(text);
-    text = rt::Text();  // a large content file need not be held three times over
+    Release(text);  // a large content file need not be held three times over
     const int units = rt::GetByteBlockLength(wide) / 2;
     const auto* source = reinterpret_cast<const char16_t*>(wide.data());
     const int bytes = rt::WideCharToMultiByte(rt::CP_UTF8, 0, source, units, nullptr, 0, nullptr, nullptr);
     rt::ByteBlock buffer = rt::MakeZeroBytes(bytes);
     rt::WideCharToMultiByte(rt::CP_UTF8, 0, source, units, buffer.data(), bytes, nullptr, nullptr);
-    wide = rt::ByteBlock();
+    Release(wide);
     static const rt::ByteBlock kZeroByte = rt::MakeZeroBytes(1);
     const std::int32_t end = rt::FindInBytes(buffer, kZeroByte);
-    return rt::LeftBytes(buffer, end);
+    return rt::LeftBytes(std::move(buffer), end);
 }
 
 }  // namespace app

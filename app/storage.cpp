@@ -72,10 +72,12 @@ std::int32_t NewIdentifier(const rt::Text& indexPath, const rt::Text& nameKey, b
         if (!rt::ReadIniValue(indexPath, name, nameKey).empty()) return true;
         return isSnippet && rt::FileExists(ContentFilePath(name));
     };
-    // Each listed section or stray content file blocks one candidate at most;
-    // the bound only keeps a pathological folder from stalling the save.
-    const std::size_t limit = listed.size() + 1024;
-    for (std::size_t step = 0; step < limit && inUse(id); ++step) id = NextIdentifier(id);
+    // Each section or stray content file blocks one candidate at most, so the
+    // walk ends by itself. It must not stop at a bound drawn from the listing:
+    // past the listing's cap a large index has sections it never showed, and
+    // stopping among them wrote a new snippet over one. The bound is the
+    // whole identifier range.
+    for (std::uint64_t step = 0; step <= UINT32_MAX && inUse(id); ++step) id = NextIdentifier(id);
     return id;
 }
 

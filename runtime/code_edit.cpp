@@ -50,10 +50,38 @@ void CodeEditSetSel(ComponentRef edit, std::int32_t start, std::int32_t end) {
 
 ByteBlock CodeEditGetText(ComponentRef edit) { return Editor(edit).wholeText(); }
 
-// The undo history would otherwise keep a copy of every text the program
-// has shown and removed since the viewer was built: a whole snippet's bytes
-// twice per snippet shown, without bound.
+namespace {
+
+// While the viewer is emptied or a text put into an empty viewer, Scintilla
+// keeps no undo copy of the text and tells its container nothing: the undo
+// history would hold every text shown and removed since the viewer was built,
+// and QScintilla's accessibility support turns each change it is told of into
+// a QString of the whole text, twice its size, which on a content file of
+// tens of megabytes is the largest block of all.
+class QuietWholeChange {
+public:
+    explicit QuietWholeChange(const CodeViewerEditor& editor)
+        : editor_(editor), mask_(editor.SendScintilla(Sci::SCI_GETMODEVENTMASK)) {
+        editor_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL, 0L);
+        editor_.SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL, 0L);
+    }
+    ~QuietWholeChange() {
+        editor_.SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_), 0L);
+        editor_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL, 0L);
+    }
+    QuietWholeChange(const QuietWholeChange&) = delete;
+    QuietWholeChange& operator=(const QuietWholeChange&) = delete;
+
+private:
+    const CodeViewerEditor& editor_;
+    long mask_;
+};
+
+}  // namespace
+
+// Emptied, the viewer starts afresh: nothing of what it held can be undone.
 void CodeViewerEditor::clearAll() {
+    const QuietWholeChange quiet(*this);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
@@ -63,12 +91,15 @@ void CodeViewerEditor::addText(const Text& utf8, std::int32_t length) {
     const std::size_t whole = utf8.size();
     const std::size_t count = length == -1 ? whole : std::min(whole, static_cast<std::size_t>(length));
     // Text put into a fresh viewer is its starting state, as a file just
-    // opened is: not undoable, so the history holds no second copy of it.
+    // opened is: not undoable. Added to text already there, it is an edit.
     const bool fresh = SendScintilla(SCI_GETLENGTH) == 0 && SendScintilla(SCI_CANUNDO) == 0 &&
                        SendScintilla(SCI_CANREDO) == 0;
-    if (fresh) SendScintilla(SCI_SETUNDOCOLLECTION, 0UL, 0L);
-    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(count), utf8.c_str());
-    if (fresh) SendScintilla(SCI_SETUNDOCOLLECTION, 1UL, 0L);
+    if (fresh) {
+        const QuietWholeChange quiet(*this);
+        SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(count), utf8.c_str());
+    } else {
+        SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(count), utf8.c_str());
+    }
 }
 
 void CodeViewerEditor::setSelection(std::int32_t start, std::int32_t end) {

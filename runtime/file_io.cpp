@@ -77,7 +77,9 @@ bool FillTempFile(int fd, const std::string& targetPath, std::span<const std::st
 }  // namespace
 
 bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* stamp, int& error) {
-    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe in the data folder cannot hold the
+    // open (and the whole program) until some writer comes along.
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return false;
@@ -86,6 +88,12 @@ bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* sta
     // shows as a changed stamp at the next look.
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0;
+    // Only a regular file has an end: a pipe may block or never end, a
+    // device like /dev/zero would be read until memory runs out.
+    if (ok && !S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ok = false;
+    }
     // Beyond 4 GB neither the program's byte blocks nor the INI store's
     // offsets could count the bytes.
     if (ok && static_cast<std::uint64_t>(info.st_size) >= std::numeric_limits<std::uint32_t>::max()) {

@@ -139,6 +139,8 @@ Text ToText(std::int32_t value) {
 
 Text ToText(const ByteBlock& block) { return Text(block.view()); }
 
+Text ToText(ByteBlock&& block) { return Text(std::move(block.bytes())); }
+
 std::int32_t ToInteger(const Text& text) {
     const std::string_view s = text.view();
     // A text holds no zero byte, so zero can stand for "past the end".
@@ -223,6 +225,13 @@ std::int32_t FindInBytes(const ByteBlock& block, const ByteBlock& pattern, std::
 ByteBlock LeftBytes(const ByteBlock& block, std::int32_t count) {
     if (count <= 0) return ByteBlock();
     return ByteBlock(std::string(block.view().substr(0, static_cast<std::size_t>(count))));
+}
+
+ByteBlock LeftBytes(ByteBlock&& block, std::int32_t count) {
+    if (count <= 0) return ByteBlock();
+    std::string bytes = std::move(block.bytes());
+    if (static_cast<std::size_t>(count) < bytes.size()) bytes.resize(static_cast<std::size_t>(count));
+    return ByteBlock(std::move(bytes));
 }
 
 }  // namespace rt

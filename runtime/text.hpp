@@ -64,6 +64,9 @@ using TextArray = std::vector<Text>;
 Text ToText(std::int32_t value);
 // The bytes of the block before its first zero byte, or all of them.
 Text ToText(const ByteBlock& block);
+// The same for a block the caller gives up: its bytes are cut in place, so a
+// content file of tens of megabytes is not copied on its way to the viewer.
+Text ToText(ByteBlock&& block);
 // Leading white space skipped, optional sign, decimal digits; full-width GBK
 // digits, signs and spaces count as their ASCII forms. Beyond 32 bits only
 // the low 32 bits are kept. No digits gives 0.
@@ -87,5 +90,7 @@ ByteBlock MakeZeroBytes(std::int32_t count);
 std::int32_t FindInBytes(const ByteBlock& block, const ByteBlock& pattern, std::int32_t start = 1);
 // The first min(count, length) bytes; empty for count of 0 or less.
 ByteBlock LeftBytes(const ByteBlock& block, std::int32_t count);
+// The same for a block the caller gives up, cut in place without a copy.
+ByteBlock LeftBytes(ByteBlock&& block, std::int32_t count);
 
 }  // namespace rt

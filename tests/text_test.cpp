@@ -62,7 +62,9 @@ void TextTest::textIsCutAtFirstZero() {
     const Text expected(Bytes(text));
     QCOMPARE(Text(std::string_view(bytes.constData(), bytes.size())), expected);
     QCOMPARE(Text(Bytes(bytes)), expected);  // the moving constructor
-    QCOMPARE(rt::ToText(ByteBlock(Bytes(bytes))), expected);
+    const ByteBlock block(Bytes(bytes));
+    QCOMPARE(rt::ToText(block), expected);
+    QCOMPARE(rt::ToText(ByteBlock(Bytes(bytes))), expected);  // a block given up, cut in place
     QCOMPARE(rt::ToBytes(expected).bytes(), Bytes(text));
     QCOMPARE(rt::GetTextLength(expected), text.size());
 }
@@ -220,7 +222,9 @@ void TextTest::leftText() {
     QFETCH(int, count);
     QFETCH(QByteArray, left);
     QCOMPARE(rt::LeftText(Text(Bytes(text)), count).bytes(), Bytes(left));
-    QCOMPARE(rt::LeftBytes(ByteBlock(Bytes(text)), count).bytes(), Bytes(left));
+    const ByteBlock block(Bytes(text));
+    QCOMPARE(rt::LeftBytes(block, count).bytes(), Bytes(left));
+    QCOMPARE(rt::LeftBytes(ByteBlock(Bytes(text)), count).bytes(), Bytes(left));  // given up, cut in place
 }
 
 void TextTest::findInBytes_data() {
