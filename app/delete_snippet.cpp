@@ -24,9 +24,14 @@ void OnDeleteSnippetClicked() {
         return;
     }
     WriteReport report;
-    report.CheckWrite(rt::WriteIniValue(SnippetIndexPath(), rt::ToText(id)), SnippetIndexPath());
-    const rt::Text content = ContentFilePath(rt::ToText(id));
-    report.CheckRemoval(rt::RemoveFile(content), content);
+    const bool entryDeleted = rt::WriteIniValue(SnippetIndexPath(), rt::ToText(id));
+    report.CheckWrite(entryDeleted, SnippetIndexPath());
+    // An entry that is still listed keeps its text: removing the content of a
+    // snippet whose section could not be deleted would lose it.
+    if (entryDeleted) {
+        const rt::Text content = ContentFilePath(rt::ToText(id));
+        report.CheckRemoval(rt::RemoveFile(content), content);
+    }
     RefreshSnippetListFromSelectors();
     report.ShowIfFailed();
 }

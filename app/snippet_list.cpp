@@ -23,8 +23,7 @@ bool PassesSearchTest(const rt::Text& mode, const rt::Text& section, const rt::T
         return rt::FindInText(title, search) != -1;
     }
     if (mode == kModeFullMatch) {
-        const rt::Text content = rt::ToText(rt::ReadFileBytes(ContentFilePath(section)));
-        return rt::FindInText(content, search) != -1;
+        return rt::FindInText(ReadContentFile(section), search) != -1;
     }
     if (mode == kModeTitleOrder) {
         const rt::Text title = rt::ReadIniValue(SnippetIndexPath(), section, kSnippetTitleKey);

@@ -68,9 +68,11 @@ std::int32_t NewIdentifier(const rt::Text& indexPath, const rt::Text& nameKey, b
     const auto inUse = [&](std::int32_t candidate) {
         const rt::Text name = rt::ToText(candidate);
         if (taken.count(name.bytes()) != 0) return true;
-        // A listing is capped, so a section beyond the cap still shows by its key.
+        // A listing is capped, so a section beyond the cap still shows by its keys.
         if (!rt::ReadIniValue(indexPath, name, nameKey).empty()) return true;
-        return isSnippet && rt::FileExists(ContentFilePath(name));
+        if (!isSnippet) return false;
+        if (!rt::ReadIniValue(indexPath, name, kSnippetCategoryKey).empty()) return true;
+        return rt::FileExists(ContentFilePath(name));
     };
     // Each section or stray content file blocks one candidate at most, so the
     // walk ends by itself. It must not stop at a bound drawn from the listing:

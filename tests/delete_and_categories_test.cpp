@@ -1,6 +1,9 @@
 // Deleting snippets after the question, and the category window's add,
 // rename and delete, clicked as a user would.
 #include <QAbstractItemView>
+#include <QDir>
+
+#include <unistd.h>
 #include <QTest>
 
 #include "app/globals.hpp"
@@ -72,6 +75,23 @@ private slots:
         QCOMPARE(folder.exists("代码目录/2.Q-Code"), !(answer == "是" && row == 1));
         QCOMPARE(testsupport::ViewerBytes(main_window::kCodeViewer), viewerEmptied ? std::string() : before);
         QCOMPARE(testsupport::ListItemData(main_window::kTitleList), listed);
+    }
+
+    void aDeleteThatCannotBeWrittenKeepsTheText() {
+        DataFolder folder;
+        folder.writeSnippetIndex(kThreeSnippets);
+        folder.writeContent("2", "second");
+        // A folder where the index's replacement would be written makes the
+        // deletion of the section fail for real, also as root.
+        QDir().mkpath(QString::fromStdString(folder.file(".代码数据.Q-DB." + std::to_string(getpid()) + ".tmp")));
+        Program program(folder);
+        SelectRow(main_window::kTitleList, 1);
+        BoxAnswers answers({"是", "确定"});
+        Click(main_window::kDeleteButton);
+        QCOMPARE(answers.texts().size(), 2);
+        QVERIFY2(answers.texts()[1].contains("代码数据.Q-DB"), qPrintable(answers.texts()[1]));
+        QCOMPARE(folder.snippetIndex(), Gbk(kThreeSnippets));
+        QCOMPARE(folder.content("2"), std::string("second"));
     }
 
     void anEntryBelowOneCannotBeDeleted() {
