@@ -59,8 +59,10 @@ std::string DataFolder::content(std::string_view id) const {
     return read("代码目录/" + std::string(id) + ".Q-Code");
 }
 
-Program::Program(const DataFolder& folder) {
-    rt::SetRunDirectoryForTesting(folder.path());
+Program::Program(const DataFolder& folder) : Program(folder.path()) {}
+
+Program::Program(const std::string& folderUtf8) {
+    rt::SetRunDirectoryForTesting(folderUtf8);
     app::RegisterRoutines();
     rt::RuntimeStartup();
     app::InitGlobals();

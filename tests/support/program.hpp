@@ -45,6 +45,8 @@ private:
 class Program {
 public:
     explicit Program(const DataFolder& folder);
+    // Over a folder the caller owns (a child process given it on its command line).
+    explicit Program(const std::string& folderUtf8);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
