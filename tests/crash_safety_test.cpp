@@ -1,0 +1,404 @@
+// Killing the program in the middle of its saves: a child saves snippets
+// through the real windows until it gets SIGKILL at a random moment, then the
+// data folder is checked against the child's journal. Whatever moment the kill
+// hits, both index files must parse, every save that had finished must be
+// there, and no content file may hold part of one save and part of another.
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/storage.hpp"
+#include "runtime/files.hpp"
+#include "runtime/ini.hpp"
+#include "support/fixture.hpp"
+#include "support/program.hpp"
+#include "support/save_record.hpp"
+
+using testsupport::Gbk;
+
+namespace {
+
+constexpr int kKills = 200;
+// A fresh folder now and then, so that kills meet both a young library and
+// one of some size.
+constexpr int kRoundsPerFolder = 40;
+constexpr int kShortestDelayMs = 2;
+constexpr int kLongestDelayMs = 300;
+// Most of a save's time goes to the windows and the question, not to the
+// writes; every other kill is aimed at a save's writes by waiting for the
+// journal to announce the save, then waiting about as long as the question
+// and the writes take.
+constexpr int kLongestAimedDelayUs = 60000;
+
+int CountBegins(const std::string& journalPath) {
+    const std::string all = testsupport::ReadFile(journalPath);
+    int count = 0;
+    for (std::size_t at = all.find("begin "); at != std::string::npos; at = all.find("begin ", at + 1))
+        if (at == 0 || all[at - 1] == '\n') ++count;
+    return count;
+}
+
+// Waits for the child's kill moment; says what it was, for the report of a
+// failing round.
+std::string WaitForKillMoment(QRandomGenerator& random, const std::string& journalPath) {
+    if (random.bounded(2) == 0) {
+        const int delay = static_cast<int>(random.bounded(kShortestDelayMs, kLongestDelayMs + 1));
+        QTest::qSleep(delay);
+        return std::to_string(delay) + " ms after start-up";
+    }
+    const int save = static_cast<int>(random.bounded(1, 5));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CountBegins(journalPath) < save && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const int delay = static_cast<int>(random.bounded(kLongestAimedDelayUs));
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    return std::to_string(delay) + " us after save " + std::to_string(save) + " began";
+}
+
+const std::string kSnippetIndex = "代码数据.Q-DB";
+const std::string kCategoryIndex = "代码分类.Q-DB";
+const std::string kContentFolder = "代码目录";
+
+// What the program's line-oriented INI file may hold after any kill: whole
+// lines ended by CR LF, each a section header, a key=value line or empty, no
+// section twice. Empty when it is so, else what is wrong.
+std::string StrictIniProblem(const std::string& bytes) {
+    if (!bytes.empty() && !bytes.ends_with("\r\n")) return "the file does not end with CR LF (a half line?)";
+    std::set<std::string> sections;
+    std::size_t start = 0;
+    for (int number = 1; start < bytes.size(); ++number) {
+        const std::size_t end = bytes.find("\r\n", start);
+        const std::string line = bytes.substr(start, end - start);
+        start = end + 2;
+        const std::string where = "line " + std::to_string(number) + " \"" + line + "\": ";
+        if (line.find_first_of("\r\n") != std::string::npos) return where + "a bare CR or LF";
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') return where + "a broken section header";
+            if (!sections.insert(line).second) return where + "the section comes twice";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos || equals == 0) return where + "neither a section header nor key=value";
+        if (sections.empty()) return where + "a key before any section";
+    }
+    return {};
+}
+
+// What may be on disk for one entry: each piece of an entry is written on
+// its own, so a save that was cut short may have replaced some pieces and not
+// others. A missing content file is nullopt.
+struct Allowed {
+    std::set<std::string> titles;
+    std::set<std::string> categories;
+    std::set<std::optional<std::uint64_t>> contents;
+};
+
+struct SaveStart {
+    std::uint64_t serial = 0;
+    bool overwrite = false;
+    int target = 0;
+    std::string title;
+    std::string category;
+    std::uint64_t checksum = 0;
+};
+
+struct CategoryStart {
+    std::uint64_t serial = 0;
+    std::string name;
+};
+
+// The journal of one child's life: what finished, and what was under way
+// when the kill came.
+struct Journal {
+    std::vector<std::pair<SaveStart, int>> finished;  // with the id it got
+    std::vector<std::pair<CategoryStart, int>> finishedCategories;
+    std::optional<SaveStart> cutShort;
+    std::optional<CategoryStart> cutShortCategory;
+    std::string problem;
+};
+
+Journal ReadJournal(const std::string& path) {
+    Journal journal;
+    std::string all = testsupport::ReadFile(path);
+    // A line the kill cut off was never written as far as the test goes.
+    all.erase(all.rfind('\n') == std::string::npos ? 0 : all.rfind('\n') + 1);
+    std::istringstream lines(all);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> w = testsupport::SplitWords(line);
+        if (w.size() == 7 && w[0] == "begin") {
+            journal.cutShort = SaveStart{std::stoull(w[1]), w[2] == "over", std::stoi(w[3]),
+                                         testsupport::Unhex(w[4]), testsupport::Unhex(w[5]), std::stoull(w[6])};
+        } else if (w.size() == 3 && w[0] == "done" && journal.cutShort && journal.cutShort->serial == std::stoull(w[1])) {
+            journal.finished.emplace_back(*journal.cutShort, std::stoi(w[2]));
+            journal.cutShort.reset();
+        } else if (w.size() == 3 && w[0] == "cat-begin") {
+            journal.cutShortCategory = CategoryStart{std::stoull(w[1]), testsupport::Unhex(w[2])};
+        } else if (w.size() == 3 && w[0] == "cat-done" && journal.cutShortCategory &&
+                   journal.cutShortCategory->serial == std::stoull(w[1])) {
+            journal.finishedCategories.emplace_back(*journal.cutShortCategory, std::stoi(w[2]));
+            journal.cutShortCategory.reset();
+        } else {
+            journal.problem = "a journal line out of order: " + line;
+        }
+    }
+    return journal;
+}
+
+// One data folder's life over several kills: what the test knows must be on
+// disk, from the journals and from what earlier checks found.
+class Library {
+public:
+    explicit Library(const std::string& folder) : folder_(folder) {}
+    const std::string& folder() const { return folder_; }
+
+    // Takes in one child's journal; afterwards the folder must match.
+    void apply(const Journal& journal) {
+        for (const auto& [save, id] : journal.finished)
+            snippets_[id] = Allowed{{save.title}, {save.category}, {save.checksum}};
+        for (const auto& [category, id] : journal.finishedCategories) categories_[id] = {category.name};
+        cutShort_ = journal.cutShort;
+        if (cutShort_ && cutShort_->overwrite) {
+            // The overwrite may have got through any of its writes, or none.
+            Allowed& allowed = snippets_[cutShort_->target];
+            allowed.titles.insert(cutShort_->title);
+            allowed.categories.insert(cutShort_->category);
+            allowed.contents.insert(cutShort_->checksum);
+        }
+        cutShortCategory_ = journal.cutShortCategory;
+    }
+
+    // Everything wrong with the folder now, each on a line; empty when sound.
+    // Afterwards the library expects the folder to stay as it was found.
+    std::string check();
+
+    int strayTempFiles() const { return strayTempFiles_; }
+    std::int64_t strayTempBytes() const { return strayTempBytes_; }
+
+private:
+    std::string checkSnippets(std::map<int, Allowed>& found);
+    std::string checkCategories(std::map<int, std::set<std::string>>& found);
+    std::string checkFolderNames();
+
+    std::string folder_;
+    std::map<int, Allowed> snippets_;
+    std::map<int, std::set<std::string>> categories_;
+    std::optional<SaveStart> cutShort_;
+    std::optional<CategoryStart> cutShortCategory_;
+    int strayTempFiles_ = 0;
+    std::int64_t strayTempBytes_ = 0;
+};
+
+std::string Library::check() {
+    std::string problems;
+    for (const std::string& name : {kSnippetIndex, kCategoryIndex}) {
+        const std::string path = folder_ + "/" + name;
+        if (!QFile::exists(QString::fromStdString(path))) continue;
+        if (const std::string problem = StrictIniProblem(testsupport::ReadFile(path)); !problem.empty())
+            problems += name + ": " + problem + "\n";
+    }
+    rt::SetRunDirectoryForTesting(folder_);
+    rt::MarkEventDelivery();
+    std::map<int, Allowed> foundSnippets;
+    std::map<int, std::set<std::string>> foundCategories;
+    problems += checkSnippets(foundSnippets);
+    problems += checkCategories(foundCategories);
+    problems += checkFolderNames();
+    rt::SetRunDirectoryForTesting("");
+    snippets_ = std::move(foundSnippets);
+    categories_ = std::move(foundCategories);
+    return problems;
+}
+
+std::string Library::checkSnippets(std::map<int, Allowed>& found) {
+    std::string problems;
+    const auto say = [&](int id, const std::string& what) { problems += "snippet " + std::to_string(id) + ": " + what + "\n"; };
+    std::set<int> listed;
+    app::ForEachEntry(app::SnippetIndexPath(), [&](const rt::Text& section) { listed.insert(rt::ToInteger(section)); });
+    if (!rt::LastFileError().empty()) problems += "the snippet index cannot be read: " + rt::LastFileError().bytes() + "\n";
+
+    for (const auto& [id, allowed] : snippets_)
+        if (listed.count(id) == 0) say(id, "lost from the index");
+    for (const int id : listed) {
+        const rt::Text section = rt::ToText(id);
+        const std::string title = rt::ReadIniValue(app::SnippetIndexPath(), section, app::kSnippetTitleKey).bytes();
+        const std::string category = rt::ReadIniValue(app::SnippetIndexPath(), section, app::kSnippetCategoryKey).bytes();
+        const std::string contentPath = folder_ + "/" + kContentFolder + "/" + std::to_string(id) + ".Q-Code";
+        std::optional<std::uint64_t> content;
+        if (QFile::exists(QString::fromStdString(contentPath))) {
+            const std::string bytes = testsupport::ReadFile(contentPath);
+            if (!testsupport::WholeSaveSerial(bytes)) say(id, "the content file is not one whole save");
+            content = testsupport::Fnv1a64(bytes);
+        }
+        found[id] = Allowed{{title}, {category}, {content}};
+
+        const auto known = snippets_.find(id);
+        if (known == snippets_.end()) {
+            // Only the new snippet being saved at the kill may have appeared
+            // unannounced, and only with the pieces it had got to.
+            const SaveStart* save = cutShort_ && !cutShort_->overwrite ? &*cutShort_ : nullptr;
+            if (!save || title != save->title) {
+                say(id, "in the index, but no save made it");
+            } else {
+                if (!category.empty() && category != save->category) say(id, "the category of no save");
+                if (content && *content != save->checksum) say(id, "content of another save");
+            }
+            cutShort_.reset();  // one new snippet at most
+            continue;
+        }
+        if (known->second.titles.count(title) == 0) say(id, "the title of no save: " + title);
+        if (known->second.categories.count(category) == 0) say(id, "the category of no save: " + category);
+        if (known->second.contents.count(content) == 0)
+            say(id, content ? "content that is not the last finished save" : "the content file is lost");
+    }
+
+    // A content file with no entry would be one the title list can never reach.
+    QDir contents(QString::fromStdString(folder_ + "/" + kContentFolder));
+    for (const QString& name : contents.entryList(QDir::Files)) {
+        const std::string file = name.toStdString();
+        if (file.ends_with(".Q-Code") && listed.count(std::atoi(file.c_str())) == 0)
+            problems += "content file " + file + " belongs to no entry\n";
+    }
+    return problems;
+}
+
+std::string Library::checkCategories(std::map<int, std::set<std::string>>& found) {
+    std::string problems;
+    const auto say = [&](int id, const std::string& what) { problems += "category " + std::to_string(id) + ": " + what + "\n"; };
+    std::set<int> listed;
+    app::ForEachCategory([&](const rt::Text& name, std::int32_t id) {
+        listed.insert(id);
+        found[id] = {name.bytes()};
+    });
+    for (const auto& [id, names] : categories_) {
+        if (listed.count(id) == 0) {
+            say(id, "lost from the index");
+        } else if (names.count(*found[id].begin()) == 0) {
+            say(id, "a name no save gave it: " + *found[id].begin());
+        }
+    }
+    for (const int id : listed) {
+        if (categories_.count(id) != 0) continue;
+        if (!cutShortCategory_ || *found[id].begin() != cutShortCategory_->name) say(id, "in the index, but no save made it");
+        cutShortCategory_.reset();
+    }
+    return problems;
+}
+
+// The folder holds the program's files and, from killed writes, temp files
+// ".<name>.<pid>.tmp" that nothing may take for data; nothing else.
+std::string Library::checkFolderNames() {
+    std::string problems;
+    strayTempFiles_ = 0;
+    strayTempBytes_ = 0;
+    const auto sweep = [&](const std::string& folder, const std::regex& own, const std::regex& temp) {
+        const QDir dir(QString::fromStdString(folder));
+        for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const std::string name = entry.fileName().toStdString();
+            if (std::regex_match(name, own)) continue;
+            if (std::regex_match(name, temp)) {
+                ++strayTempFiles_;
+                strayTempBytes_ += entry.size();
+            } else {
+                problems += "unexpected file " + folder + "/" + name + "\n";
+            }
+        }
+    };
+    sweep(folder_, std::regex("代码数据\\.Q-DB|代码分类\\.Q-DB|代码目录"),
+          std::regex("\\.(代码数据|代码分类)\\.Q-DB\\.[0-9]+\\.tmp"));
+    sweep(folder_ + "/" + kContentFolder, std::regex("[0-9]+\\.Q-Code"), std::regex("\\.[0-9]+\\.Q-Code\\.[0-9]+\\.tmp"));
+    return problems;
+}
+
+struct Tally {
+    int finishedSaves = 0;
+    int finishedCategories = 0;
+    int cutShortSaves = 0;        // kill between a save's begin and its end
+    int cutShortCategories = 0;
+    int killsLeavingTemp = 0;     // kill inside a file write
+};
+
+}  // namespace
+
+class CrashSafetyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void killedSavesLeaveASoundLibrary() {
+        const QByteArray seedText = qgetenv("VARNELO_CRASH_SEED");
+        const quint32 seed = seedText.isEmpty() ? QRandomGenerator::global()->generate() : seedText.toUInt();
+        qInfo("seed %u (VARNELO_CRASH_SEED repeats it)", seed);
+        QRandomGenerator random(seed);
+        const QString child = QStringLiteral(VARNELO_BINARY_DIR "/tests/save_loop_child");
+        QTemporaryDir journals;
+        QVERIFY(journals.isValid());
+
+        const auto began = std::chrono::steady_clock::now();
+        Tally tally;
+        int largestTempCount = 0;
+        std::int64_t largestTempBytes = 0;
+        std::unique_ptr<testsupport::DataFolder> folder;
+        std::unique_ptr<Library> library;
+        for (int round = 0; round < kKills; ++round) {
+            if (round % kRoundsPerFolder == 0) {
+                library.reset();
+                folder = std::make_unique<testsupport::DataFolder>();
+                library = std::make_unique<Library>(folder->path());
+            }
+            const QString journalPath = journals.filePath(QString("journal-%1").arg(round));
+            QProcess process;
+            process.setStandardErrorFile(journals.filePath(QString("stderr-%1").arg(round)));
+            process.start(child, {QString::fromStdString(library->folder()), journalPath,
+                                  QString::number(random.generate()), QString::number(std::uint64_t(round + 1) * 1000000)});
+            QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+            QVERIFY2(process.waitForReadyRead(60000), "the child never got ready");
+            const std::string moment = WaitForKillMoment(random, journalPath.toStdString());
+            process.kill();
+            QVERIFY(process.waitForFinished(10000));
+            const std::string context =
+                "round " + std::to_string(round) + " (seed " + std::to_string(seed) + ", killed " + moment + "): ";
+            QVERIFY2(process.exitStatus() == QProcess::CrashExit,
+                     qPrintable(QString::fromStdString(context) + "the child ended by itself: " +
+                                QString::fromStdString(testsupport::ReadFile(journals.filePath(QString("stderr-%1").arg(round)).toStdString()))));
+
+            const Journal journal = ReadJournal(journalPath.toStdString());
+            QVERIFY2(journal.problem.empty(), qPrintable(QString::fromStdString(context + journal.problem)));
+            tally.finishedSaves += static_cast<int>(journal.finished.size());
+            tally.finishedCategories += static_cast<int>(journal.finishedCategories.size());
+            tally.cutShortSaves += journal.cutShort ? 1 : 0;
+            tally.cutShortCategories += journal.cutShortCategory ? 1 : 0;
+            library->apply(journal);
+            const int tempsBefore = library->strayTempFiles();
+            const std::string problems = library->check();
+            QVERIFY2(problems.empty(), qPrintable(QString::fromStdString(context + "\n" + problems)));
+            if (library->strayTempFiles() > tempsBefore) ++tally.killsLeavingTemp;
+            largestTempCount = std::max(largestTempCount, library->strayTempFiles());
+            largestTempBytes = std::max(largestTempBytes, library->strayTempBytes());
+        }
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        qInfo("%d kills in %.1f s: %d saves and %d categories finished; %d saves and %d categories cut short; "
+              "%d kills left a temp file (at most %d in one folder, %lld bytes)",
+              kKills, seconds, tally.finishedSaves, tally.finishedCategories, tally.cutShortSaves,
+              tally.cutShortCategories, tally.killsLeavingTemp, largestTempCount, static_cast<long long>(largestTempBytes));
+        // A test whose kills all fell outside the saves would prove nothing.
+        QVERIFY(tally.cutShortSaves > 0);
+        QVERIFY(tally.killsLeavingTemp > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(CrashSafetyTest)
+#include "crash_safety_test.moc"
