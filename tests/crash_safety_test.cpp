@@ -3,6 +3,8 @@
 // data folder is checked against the child's journal. Whatever moment the kill
 // hits, both index files must parse, every save that had finished must be
 // there, and no content file may hold part of one save and part of another.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -10,7 +12,7 @@
 #include <QTest>
 
 #include <chrono>
-#include <fstream>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,7 +37,7 @@ namespace {
 constexpr int kKills = 200;
 // A fresh folder now and then, so that kills meet both a young library and
 // one of some size.
-constexpr int kRoundsPerFolder = 40;
+constexpr int kRoundsPerFolder = 100;
 constexpr int kShortestDelayMs = 2;
 constexpr int kLongestDelayMs = 300;
 // Most of a save's time goes to the windows and the question, not to the
@@ -56,7 +58,10 @@ int CountBegins(const std::string& journalPath) {
 // failing round.
 std::string WaitForKillMoment(QRandomGenerator& random, const std::string& journalPath) {
     if (random.bounded(2) == 0) {
-        const int delay = static_cast<int>(random.bounded(kShortestDelayMs, kLongestDelayMs + 1));
+        // Log-uniform: kills in the first save, at the folder's first
+        // writes, as often as in a long run.
+        const double spread = std::log(double(kLongestDelayMs) / kShortestDelayMs);
+        const int delay = static_cast<int>(kShortestDelayMs * std::exp(spread * random.generateDouble()));
         QTest::qSleep(delay);
         return std::to_string(delay) + " ms after start-up";
     }
@@ -159,6 +164,13 @@ Journal ReadJournal(const std::string& path) {
     return journal;
 }
 
+// Temp files left by kills in the middle of a write.
+struct Strays {
+    int indexFiles = 0;
+    int contentFiles = 0;
+    std::int64_t bytes = 0;
+};
+
 // One data folder's life over several kills: what the test knows must be on
 // disk, from the journals and from what earlier checks found.
 class Library {
@@ -186,10 +198,18 @@ public:
     // Afterwards the library expects the folder to stay as it was found.
     std::string check();
 
-    int strayTempFiles() const { return strayTempFiles_; }
-    std::int64_t strayTempBytes() const { return strayTempBytes_; }
+    const Strays& strays() const { return strays_; }
 
 private:
+    struct ContentLook {
+        struct stat stamp {};
+        std::uint64_t checksum = 0;
+        bool whole = false;
+    };
+    // A content file read and hashed, or nothing when it is missing. A file
+    // not replaced since the last look (same inode, size and time: each save
+    // makes a new file) is not read again.
+    std::optional<ContentLook> lookAtContent(const std::string& path);
     std::string checkSnippets(std::map<int, Allowed>& found);
     std::string checkCategories(std::map<int, std::set<std::string>>& found);
     std::string checkFolderNames();
@@ -199,8 +219,8 @@ private:
     std::map<int, std::set<std::string>> categories_;
     std::optional<SaveStart> cutShort_;
     std::optional<CategoryStart> cutShortCategory_;
-    int strayTempFiles_ = 0;
-    std::int64_t strayTempBytes_ = 0;
+    std::map<std::string, ContentLook> contentLooks_;
+    Strays strays_;
 };
 
 std::string Library::check() {
@@ -224,6 +244,22 @@ std::string Library::check() {
     return problems;
 }
 
+std::optional<Library::ContentLook> Library::lookAtContent(const std::string& path) {
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) return std::nullopt;
+    const auto seen = contentLooks_.find(path);
+    if (seen != contentLooks_.end()) {
+        const struct stat& then = seen->second.stamp;
+        if (then.st_ino == now.st_ino && then.st_size == now.st_size && then.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+            then.st_mtim.tv_nsec == now.st_mtim.tv_nsec)
+            return seen->second;
+    }
+    const std::string bytes = testsupport::ReadFile(path);
+    ContentLook look{now, testsupport::Fnv1a64(bytes), testsupport::WholeSaveSerial(bytes).has_value()};
+    contentLooks_[path] = look;
+    return look;
+}
+
 std::string Library::checkSnippets(std::map<int, Allowed>& found) {
     std::string problems;
     const auto say = [&](int id, const std::string& what) { problems += "snippet " + std::to_string(id) + ": " + what + "\n"; };
@@ -238,12 +274,9 @@ std::string Library::checkSnippets(std::map<int, Allowed>& found) {
         const std::string title = rt::ReadIniValue(app::SnippetIndexPath(), section, app::kSnippetTitleKey).bytes();
         const std::string category = rt::ReadIniValue(app::SnippetIndexPath(), section, app::kSnippetCategoryKey).bytes();
         const std::string contentPath = folder_ + "/" + kContentFolder + "/" + std::to_string(id) + ".Q-Code";
-        std::optional<std::uint64_t> content;
-        if (QFile::exists(QString::fromStdString(contentPath))) {
-            const std::string bytes = testsupport::ReadFile(contentPath);
-            if (!testsupport::WholeSaveSerial(bytes)) say(id, "the content file is not one whole save");
-            content = testsupport::Fnv1a64(bytes);
-        }
+        const std::optional<ContentLook> look = lookAtContent(contentPath);
+        if (look && !look->whole) say(id, "the content file is not one whole save");
+        const std::optional<std::uint64_t> content = look ? std::optional(look->checksum) : std::nullopt;
         found[id] = Allowed{{title}, {category}, {content}};
 
         const auto known = snippets_.find(id);
@@ -303,34 +336,85 @@ std::string Library::checkCategories(std::map<int, std::set<std::string>>& found
 // ".<name>.<pid>.tmp" that nothing may take for data; nothing else.
 std::string Library::checkFolderNames() {
     std::string problems;
-    strayTempFiles_ = 0;
-    strayTempBytes_ = 0;
-    const auto sweep = [&](const std::string& folder, const std::regex& own, const std::regex& temp) {
+    strays_ = Strays();
+    const auto sweep = [&](const std::string& folder, const std::regex& own, const std::regex& temp, int& strays) {
         const QDir dir(QString::fromStdString(folder));
         for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const std::string name = entry.fileName().toStdString();
             if (std::regex_match(name, own)) continue;
             if (std::regex_match(name, temp)) {
-                ++strayTempFiles_;
-                strayTempBytes_ += entry.size();
+                ++strays;
+                strays_.bytes += entry.size();
             } else {
                 problems += "unexpected file " + folder + "/" + name + "\n";
             }
         }
     };
     sweep(folder_, std::regex("代码数据\\.Q-DB|代码分类\\.Q-DB|代码目录"),
-          std::regex("\\.(代码数据|代码分类)\\.Q-DB\\.[0-9]+\\.tmp"));
-    sweep(folder_ + "/" + kContentFolder, std::regex("[0-9]+\\.Q-Code"), std::regex("\\.[0-9]+\\.Q-Code\\.[0-9]+\\.tmp"));
+          std::regex("\\.(代码数据|代码分类)\\.Q-DB\\.[0-9]+\\.tmp"), strays_.indexFiles);
+    sweep(folder_ + "/" + kContentFolder, std::regex("[0-9]+\\.Q-Code"), std::regex("\\.[0-9]+\\.Q-Code\\.[0-9]+\\.tmp"),
+          strays_.contentFiles);
     return problems;
+}
+
+// One child's life: started over the folder, killed at a random moment.
+// Empty failure when it was still saving when the kill came.
+struct KilledChild {
+    std::string moment;
+    std::string failure;
+    double startUpSeconds = 0;
+};
+
+KilledChild StartAndKill(QRandomGenerator& random, const std::string& folder, const QString& journalPath,
+                         std::uint64_t firstSerial) {
+    KilledChild run;
+    const QString errors = journalPath + ".stderr";
+    QProcess process;
+    process.setStandardErrorFile(errors);
+    const auto started = std::chrono::steady_clock::now();
+    process.start(QStringLiteral(VARNELO_BINARY_DIR "/tests/save_loop_child"),
+                  {QString::fromStdString(folder), journalPath, QString::number(random.generate()),
+                   QString::number(firstSerial)});
+    if (!process.waitForStarted(10000) || !process.waitForReadyRead(60000)) {
+        run.failure = "the child never got ready: " + process.errorString().toStdString();
+        return run;
+    }
+    run.startUpSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    run.moment = WaitForKillMoment(random, journalPath.toStdString());
+    process.kill();
+    if (!process.waitForFinished(10000)) run.failure = "the killed child did not end";
+    else if (process.exitStatus() != QProcess::CrashExit)
+        run.failure = "the child ended by itself: " + testsupport::ReadFile(errors.toStdString());
+    return run;
 }
 
 struct Tally {
     int finishedSaves = 0;
     int finishedCategories = 0;
-    int cutShortSaves = 0;        // kill between a save's begin and its end
+    int cutShortSaves = 0;  // kills between a save's begin and its end
     int cutShortCategories = 0;
-    int killsLeavingTemp = 0;     // kill inside a file write
+    int killsInIndexWrites = 0;  // kills that left a temp file
+    int killsInContentWrites = 0;
+    Strays mostStrays;  // in one folder
+    double startUpSeconds = 0;
+    double checkSeconds = 0;
+
+    void add(const Journal& journal) {
+        finishedSaves += static_cast<int>(journal.finished.size());
+        finishedCategories += static_cast<int>(journal.finishedCategories.size());
+        cutShortSaves += journal.cutShort ? 1 : 0;
+        cutShortCategories += journal.cutShortCategory ? 1 : 0;
+    }
+    void add(const Strays& before, const Strays& after) {
+        killsInIndexWrites += after.indexFiles > before.indexFiles ? 1 : 0;
+        killsInContentWrites += after.contentFiles > before.contentFiles ? 1 : 0;
+        if (after.indexFiles + after.contentFiles > mostStrays.indexFiles + mostStrays.contentFiles) mostStrays = after;
+    }
 };
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -343,14 +427,11 @@ private slots:
         const quint32 seed = seedText.isEmpty() ? QRandomGenerator::global()->generate() : seedText.toUInt();
         qInfo("seed %u (VARNELO_CRASH_SEED repeats it)", seed);
         QRandomGenerator random(seed);
-        const QString child = QStringLiteral(VARNELO_BINARY_DIR "/tests/save_loop_child");
         QTemporaryDir journals;
         QVERIFY(journals.isValid());
 
         const auto began = std::chrono::steady_clock::now();
         Tally tally;
-        int largestTempCount = 0;
-        std::int64_t largestTempBytes = 0;
         std::unique_ptr<testsupport::DataFolder> folder;
         std::unique_ptr<Library> library;
         for (int round = 0; round < kKills; ++round) {
@@ -360,43 +441,33 @@ private slots:
                 library = std::make_unique<Library>(folder->path());
             }
             const QString journalPath = journals.filePath(QString("journal-%1").arg(round));
-            QProcess process;
-            process.setStandardErrorFile(journals.filePath(QString("stderr-%1").arg(round)));
-            process.start(child, {QString::fromStdString(library->folder()), journalPath,
-                                  QString::number(random.generate()), QString::number(std::uint64_t(round + 1) * 1000000)});
-            QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
-            QVERIFY2(process.waitForReadyRead(60000), "the child never got ready");
-            const std::string moment = WaitForKillMoment(random, journalPath.toStdString());
-            process.kill();
-            QVERIFY(process.waitForFinished(10000));
+            const KilledChild run = StartAndKill(random, library->folder(), journalPath, std::uint64_t(round + 1) * 1000000);
             const std::string context =
-                "round " + std::to_string(round) + " (seed " + std::to_string(seed) + ", killed " + moment + "): ";
-            QVERIFY2(process.exitStatus() == QProcess::CrashExit,
-                     qPrintable(QString::fromStdString(context) + "the child ended by itself: " +
-                                QString::fromStdString(testsupport::ReadFile(journals.filePath(QString("stderr-%1").arg(round)).toStdString()))));
+                "round " + std::to_string(round) + " (seed " + std::to_string(seed) + ", killed " + run.moment + "): ";
+            QVERIFY2(run.failure.empty(), qPrintable(QString::fromStdString(context + run.failure)));
+            tally.startUpSeconds += run.startUpSeconds;
 
             const Journal journal = ReadJournal(journalPath.toStdString());
             QVERIFY2(journal.problem.empty(), qPrintable(QString::fromStdString(context + journal.problem)));
-            tally.finishedSaves += static_cast<int>(journal.finished.size());
-            tally.finishedCategories += static_cast<int>(journal.finishedCategories.size());
-            tally.cutShortSaves += journal.cutShort ? 1 : 0;
-            tally.cutShortCategories += journal.cutShortCategory ? 1 : 0;
+            tally.add(journal);
             library->apply(journal);
-            const int tempsBefore = library->strayTempFiles();
+            const Strays before = library->strays();
+            const auto checking = std::chrono::steady_clock::now();
             const std::string problems = library->check();
+            tally.checkSeconds += SecondsSince(checking);
             QVERIFY2(problems.empty(), qPrintable(QString::fromStdString(context + "\n" + problems)));
-            if (library->strayTempFiles() > tempsBefore) ++tally.killsLeavingTemp;
-            largestTempCount = std::max(largestTempCount, library->strayTempFiles());
-            largestTempBytes = std::max(largestTempBytes, library->strayTempBytes());
+            tally.add(before, library->strays());
         }
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        qInfo("%d kills in %.1f s: %d saves and %d categories finished; %d saves and %d categories cut short; "
-              "%d kills left a temp file (at most %d in one folder, %lld bytes)",
-              kKills, seconds, tally.finishedSaves, tally.finishedCategories, tally.cutShortSaves,
-              tally.cutShortCategories, tally.killsLeavingTemp, largestTempCount, static_cast<long long>(largestTempBytes));
-        // A test whose kills all fell outside the saves would prove nothing.
+        qInfo("%d kills in %.1f s (%.1f s in start-ups, %.1f s in checks): %d saves and %d categories finished, "
+              "%d saves and %d categories cut short; %d kills inside an index write, %d inside a content write; "
+              "temp files left in one folder: up to %d of the indexes and %d of content files, %lld bytes",
+              kKills, SecondsSince(began), tally.startUpSeconds, tally.checkSeconds, tally.finishedSaves,
+              tally.finishedCategories, tally.cutShortSaves, tally.cutShortCategories, tally.killsInIndexWrites,
+              tally.killsInContentWrites, tally.mostStrays.indexFiles, tally.mostStrays.contentFiles,
+              static_cast<long long>(tally.mostStrays.bytes));
+        // Kills that all fell outside the saves would prove nothing.
         QVERIFY(tally.cutShortSaves > 0);
-        QVERIFY(tally.killsLeavingTemp > 0);
+        QVERIFY(tally.killsInIndexWrites + tally.killsInContentWrites > 0);
     }
 };
 
