@@ -3,6 +3,7 @@
 // data folder is checked against the child's journal. Whatever moment the kill
 // hits, both index files must parse, every save that had finished must be
 // there, and no content file may hold part of one save and part of another.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -38,13 +40,12 @@ constexpr int kKills = 200;
 // A fresh folder now and then, so that kills meet both a young library and
 // one of some size.
 constexpr int kRoundsPerFolder = 100;
+const std::string kSnippetIndex = "代码数据.Q-DB";
+const std::string kCategoryIndex = "代码分类.Q-DB";
+const std::string kContentFolder = "代码目录";
+
 constexpr int kShortestDelayMs = 2;
 constexpr int kLongestDelayMs = 300;
-// Most of a save's time goes to the windows and the question, not to the
-// writes; every other kill is aimed at a save's writes by waiting for the
-// journal to announce the save, then waiting about as long as the question
-// and the writes take.
-constexpr int kLongestAimedDelayUs = 60000;
 
 int CountBegins(const std::string& journalPath) {
     const std::string all = testsupport::ReadFile(journalPath);
@@ -54,29 +55,78 @@ int CountBegins(const std::string& journalPath) {
     return count;
 }
 
-// Waits for the child's kill moment; says what it was, for the report of a
-// failing round.
-std::string WaitForKillMoment(QRandomGenerator& random, const std::string& journalPath) {
-    if (random.bounded(2) == 0) {
-        // Log-uniform: kills in the first save, at the folder's first
-        // writes, as often as in a long run.
-        const double spread = std::log(double(kLongestDelayMs) / kShortestDelayMs);
-        const int delay = static_cast<int>(kShortestDelayMs * std::exp(spread * random.generateDouble()));
-        QTest::qSleep(delay);
-        return std::to_string(delay) + " ms after start-up";
-    }
-    const int save = static_cast<int>(random.bounded(1, 5));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CountBegins(journalPath) < save && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const int delay = static_cast<int>(random.bounded(kLongestAimedDelayUs));
-    std::this_thread::sleep_for(std::chrono::microseconds(delay));
-    return std::to_string(delay) + " us after save " + std::to_string(save) + " began";
+bool HasTempFileOf(const std::string& folder, qint64 pid) {
+    const std::string suffix = "." + std::to_string(pid) + ".tmp";
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return false;
+    while (const dirent* entry = ::readdir(dir.get()))
+        if (std::string_view(entry->d_name).ends_with(suffix)) return true;
+    return false;
 }
 
-const std::string kSnippetIndex = "代码数据.Q-DB";
-const std::string kCategoryIndex = "代码分类.Q-DB";
-const std::string kContentFolder = "代码目录";
+// When to kill a child. Most of a save's time goes to the windows and the
+// question, not to its writes, so two kills in three are aimed: one into the
+// save handler, once the journal announces save k, within the time a handler
+// has taken so far (which follows the build's speed and the library's size);
+// one into a file write, as soon as the child's temp file shows.
+class KillTiming {
+public:
+    explicit KillTiming(QRandomGenerator& random) : random_(random) {}
+
+    // Waits for the moment; says what it was, for the report of a failing round.
+    std::string wait(const std::string& journalPath, const std::string& folder, qint64 pid) {
+        const int mode = static_cast<int>(random_.bounded(3));
+        if (mode == 0) {
+            // Log-uniform: kills in the first save, at the folder's first
+            // writes, as often as in a long run.
+            const double spread = std::log(double(kLongestDelayMs) / kShortestDelayMs);
+            const int delay = static_cast<int>(kShortestDelayMs * std::exp(spread * random_.generateDouble()));
+            QTest::qSleep(delay);
+            return std::to_string(delay) + " ms after start-up";
+        }
+        const int save = static_cast<int>(random_.bounded(1, 4));
+        waitUntil([&] { return CountBegins(journalPath) >= save; });
+        std::string moment = "save " + std::to_string(save) + " began";
+        int window = handlerMicroseconds();
+        if (mode == 2) {
+            const bool content = random_.bounded(2) == 0;
+            const std::string where = content ? folder + "/" + kContentFolder : folder;
+            waitUntil([&] { return HasTempFileOf(where, pid); });
+            moment = (content ? "a content" : "an index") + std::string(" temp file of save ") + std::to_string(save) +
+                     " showed";
+            window = kTempFileWindowUs;
+        }
+        const int delay = static_cast<int>(random_.bounded(window));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        return std::to_string(delay) + " us after " + moment;
+    }
+
+    void learn(const std::vector<std::int64_t>& handlerMicroseconds) {
+        durations_.insert(durations_.end(), handlerMicroseconds.begin(), handlerMicroseconds.end());
+    }
+
+private:
+    static constexpr int kTempFileWindowUs = 2000;
+
+    // A child that never gets there (a save with a failure, say) is killed
+    // all the same, and its check tells why.
+    template <typename Condition>
+    static void waitUntil(Condition reached) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!reached() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+
+    // A little over the median, so that a kill may also miss the writes.
+    int handlerMicroseconds() {
+        if (durations_.size() < 5) return 60000;
+        std::nth_element(durations_.begin(), durations_.begin() + durations_.size() / 2, durations_.end());
+        return static_cast<int>(std::clamp<std::int64_t>(durations_[durations_.size() / 2] * 5 / 4, 2000, 1000000));
+    }
+
+    QRandomGenerator& random_;
+    std::vector<std::int64_t> durations_;
+};
 
 // What the program's line-oriented INI file may hold after any kill: whole
 // lines ended by CR LF, each a section header, a key=value line or empty, no
@@ -120,6 +170,7 @@ struct SaveStart {
     std::string title;
     std::string category;
     std::uint64_t checksum = 0;
+    std::int64_t startMicroseconds = 0;
 };
 
 struct CategoryStart {
@@ -134,6 +185,7 @@ struct Journal {
     std::vector<std::pair<CategoryStart, int>> finishedCategories;
     std::optional<SaveStart> cutShort;
     std::optional<CategoryStart> cutShortCategory;
+    std::vector<std::int64_t> handlerMicroseconds;  // of each finished save
     std::string problem;
 };
 
@@ -145,11 +197,12 @@ Journal ReadJournal(const std::string& path) {
     std::istringstream lines(all);
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> w = testsupport::SplitWords(line);
-        if (w.size() == 7 && w[0] == "begin") {
-            journal.cutShort = SaveStart{std::stoull(w[1]), w[2] == "over", std::stoi(w[3]),
-                                         testsupport::Unhex(w[4]), testsupport::Unhex(w[5]), std::stoull(w[6])};
-        } else if (w.size() == 3 && w[0] == "done" && journal.cutShort && journal.cutShort->serial == std::stoull(w[1])) {
+        if (w.size() == 8 && w[0] == "begin") {
+            journal.cutShort = SaveStart{std::stoull(w[1]), w[2] == "over", std::stoi(w[3]), testsupport::Unhex(w[4]),
+                                         testsupport::Unhex(w[5]), std::stoull(w[6]), std::stoll(w[7])};
+        } else if (w.size() == 4 && w[0] == "done" && journal.cutShort && journal.cutShort->serial == std::stoull(w[1])) {
             journal.finished.emplace_back(*journal.cutShort, std::stoi(w[2]));
+            journal.handlerMicroseconds.push_back(std::stoll(w[3]) - journal.cutShort->startMicroseconds);
             journal.cutShort.reset();
         } else if (w.size() == 3 && w[0] == "cat-begin") {
             journal.cutShortCategory = CategoryStart{std::stoull(w[1]), testsupport::Unhex(w[2])};
@@ -365,7 +418,7 @@ struct KilledChild {
     double startUpSeconds = 0;
 };
 
-KilledChild StartAndKill(QRandomGenerator& random, const std::string& folder, const QString& journalPath,
+KilledChild StartAndKill(QRandomGenerator& random, KillTiming& timing, const std::string& folder, const QString& journalPath,
                          std::uint64_t firstSerial) {
     KilledChild run;
     const QString errors = journalPath + ".stderr";
@@ -380,7 +433,7 @@ KilledChild StartAndKill(QRandomGenerator& random, const std::string& folder, co
         return run;
     }
     run.startUpSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    run.moment = WaitForKillMoment(random, journalPath.toStdString());
+    run.moment = timing.wait(journalPath.toStdString(), folder, process.processId());
     process.kill();
     if (!process.waitForFinished(10000)) run.failure = "the killed child did not end";
     else if (process.exitStatus() != QProcess::CrashExit)
@@ -427,6 +480,7 @@ private slots:
         const quint32 seed = seedText.isEmpty() ? QRandomGenerator::global()->generate() : seedText.toUInt();
         qInfo("seed %u (VARNELO_CRASH_SEED repeats it)", seed);
         QRandomGenerator random(seed);
+        KillTiming timing(random);
         QTemporaryDir journals;
         QVERIFY(journals.isValid());
 
@@ -441,7 +495,7 @@ private slots:
                 library = std::make_unique<Library>(folder->path());
             }
             const QString journalPath = journals.filePath(QString("journal-%1").arg(round));
-            const KilledChild run = StartAndKill(random, library->folder(), journalPath, std::uint64_t(round + 1) * 1000000);
+            const KilledChild run = StartAndKill(random, timing, library->folder(), journalPath, std::uint64_t(round + 1) * 1000000);
             const std::string context =
                 "round " + std::to_string(round) + " (seed " + std::to_string(seed) + ", killed " + run.moment + "): ";
             QVERIFY2(run.failure.empty(), qPrintable(QString::fromStdString(context + run.failure)));
@@ -450,6 +504,7 @@ private slots:
             const Journal journal = ReadJournal(journalPath.toStdString());
             QVERIFY2(journal.problem.empty(), qPrintable(QString::fromStdString(context + journal.problem)));
             tally.add(journal);
+            timing.learn(journal.handlerMicroseconds);
             library->apply(journal);
             const Strays before = library->strays();
             const auto checking = std::chrono::steady_clock::now();

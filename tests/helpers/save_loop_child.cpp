@@ -5,11 +5,12 @@
 // Mostly new snippets, some overwrites of a listed title, now and then a new
 // category. Around each save it appends to the journal, with write() and
 // fsync() before going on:
-//   begin <serial> new|over <target id> <title> <category> <checksum>
-//   done <serial> <id>
+//   begin <serial> new|over <target id> <title> <category> <checksum> <time>
+//   done <serial> <id> <time>
 //   cat-begin <serial> <name>
 //   cat-done <serial> <id>
-// (texts as hex of their GBK bytes). "done" means the handler returned.
+// (texts as hex of their GBK bytes; times in microseconds of the monotonic
+// clock, which the test shares). "done" means the handler returned.
 // Prints "ready" once MainWindow is open; ends by itself only on a fault.
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,6 +62,11 @@ public:
 private:
     int fd_;
 };
+
+std::string Now() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
 
@@ -161,12 +167,12 @@ private:
         rt::CodeEditAddText(main_window::kCodeViewer, rt::Text(text.utf8), -1);
 
         journal_.add("begin " + std::to_string(serial_) + (overwrite ? " over " : " new ") + std::to_string(target) +
-                     " " + Hex(title) + " " + Hex(category) + " " + std::to_string(text.checksum));
+                     " " + Hex(title) + " " + Hex(category) + " " + std::to_string(text.checksum) + " " + Now());
         ClickAndAnswer(snippet_window::kSaveButton, overwrite ? "否" : "是",
                        "提示: 您是要 [新增代码](按是) 还是 [修改代码](按否) ?");
         int id = target;
         if (!overwrite) id = rt::ToInteger(rt::ReadIniValue(SnippetIndexPath(), kSystemInfoSection, kCounterKey));
-        journal_.add("done " + std::to_string(serial_) + " " + std::to_string(id));
+        journal_.add("done " + std::to_string(serial_) + " " + std::to_string(id) + " " + Now());
     }
 
     Journal journal_;
