@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/storage.hpp"
@@ -130,10 +131,11 @@ private:
 
 // What the program's line-oriented INI file may hold after any kill: whole
 // lines ended by CR LF, each a section header, a key=value line or empty, no
-// section twice. Empty when it is so, else what is wrong.
-std::string StrictIniProblem(const std::string& bytes) {
+// section twice. Empty when it is so, else what is wrong; the section names
+// in file order go to *sections.
+std::string StrictIniProblem(const std::string& bytes, std::vector<std::string>* sections) {
     if (!bytes.empty() && !bytes.ends_with("\r\n")) return "the file does not end with CR LF (a half line?)";
-    std::set<std::string> sections;
+    std::set<std::string> seen;
     std::size_t start = 0;
     for (int number = 1; start < bytes.size(); ++number) {
         const std::size_t end = bytes.find("\r\n", start);
@@ -144,12 +146,13 @@ std::string StrictIniProblem(const std::string& bytes) {
         if (line.empty()) continue;
         if (line.front() == '[') {
             if (line.back() != ']') return where + "a broken section header";
-            if (!sections.insert(line).second) return where + "the section comes twice";
+            if (!seen.insert(line).second) return where + "the section comes twice";
+            sections->push_back(line.substr(1, line.size() - 2));
             continue;
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos || equals == 0) return where + "neither a section header nor key=value";
-        if (sections.empty()) return where + "a key before any section";
+        if (seen.empty()) return where + "a key before any section";
     }
     return {};
 }
@@ -233,9 +236,16 @@ public:
 
     // Takes in one child's journal; afterwards the folder must match.
     void apply(const Journal& journal) {
-        for (const auto& [save, id] : journal.finished)
+        for (const auto& [save, id] : journal.finished) {
+            if (!save.overwrite && snippets_.count(id) != 0)
+                journalProblems_ += "new snippet " + std::to_string(id) + " took the identifier of one on disk\n";
             snippets_[id] = Allowed{{save.title}, {save.category}, {save.checksum}};
-        for (const auto& [category, id] : journal.finishedCategories) categories_[id] = {category.name};
+        }
+        for (const auto& [category, id] : journal.finishedCategories) {
+            if (categories_.count(id) != 0)
+                journalProblems_ += "new category " + std::to_string(id) + " took the identifier of one on disk\n";
+            categories_[id] = {category.name};
+        }
         cutShort_ = journal.cutShort;
         if (cutShort_ && cutShort_->overwrite) {
             // The overwrite may have got through any of its writes, or none.
@@ -273,19 +283,26 @@ private:
     std::optional<SaveStart> cutShort_;
     std::optional<CategoryStart> cutShortCategory_;
     std::map<std::string, ContentLook> contentLooks_;
+    std::string journalProblems_;
     Strays strays_;
 };
 
 std::string Library::check() {
-    std::string problems;
-    for (const std::string& name : {kSnippetIndex, kCategoryIndex}) {
-        const std::string path = folder_ + "/" + name;
-        if (!QFile::exists(QString::fromStdString(path))) continue;
-        if (const std::string problem = StrictIniProblem(testsupport::ReadFile(path)); !problem.empty())
-            problems += name + ": " + problem + "\n";
-    }
+    std::string problems = std::exchange(journalProblems_, {});
     rt::SetRunDirectoryForTesting(folder_);
     rt::MarkEventDelivery();
+    for (const auto& [name, indexPath] : {std::pair(kSnippetIndex, app::SnippetIndexPath()),
+                                          std::pair(kCategoryIndex, app::CategoryIndexPath())}) {
+        std::vector<std::string> sections;
+        if (const std::string problem = StrictIniProblem(testsupport::ReadFile(folder_ + "/" + name), &sections);
+            !problem.empty())
+            problems += name + ": " + problem + "\n";
+        // The store must see the very sections that are on disk.
+        std::vector<std::string> listed;
+        for (const rt::Text& section : rt::ListIniSections(indexPath)) listed.push_back(section.bytes());
+        if (!rt::LastFileError().empty()) problems += name + " cannot be read: " + rt::LastFileError().bytes() + "\n";
+        if (listed != sections) problems += name + ": the INI store lists other sections than the file holds\n";
+    }
     std::map<int, Allowed> foundSnippets;
     std::map<int, std::set<std::string>> foundCategories;
     problems += checkSnippets(foundSnippets);
@@ -318,7 +335,6 @@ std::string Library::checkSnippets(std::map<int, Allowed>& found) {
     const auto say = [&](int id, const std::string& what) { problems += "snippet " + std::to_string(id) + ": " + what + "\n"; };
     std::set<int> listed;
     app::ForEachEntry(app::SnippetIndexPath(), [&](const rt::Text& section) { listed.insert(rt::ToInteger(section)); });
-    if (!rt::LastFileError().empty()) problems += "the snippet index cannot be read: " + rt::LastFileError().bytes() + "\n";
 
     for (const auto& [id, allowed] : snippets_)
         if (listed.count(id) == 0) say(id, "lost from the index");
