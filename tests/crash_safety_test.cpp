@@ -33,8 +33,6 @@
 #include "support/program.hpp"
 #include "support/save_record.hpp"
 
-using testsupport::Gbk;
-
 namespace {
 
 constexpr int kKills = 200;
@@ -93,8 +91,8 @@ public:
             const bool content = random_.bounded(2) == 0;
             const std::string where = content ? folder + "/" + kContentFolder : folder;
             waitUntil([&] { return HasTempFileOf(where, pid); });
-            moment = (content ? "a content" : "an index") + std::string(" temp file of save ") + std::to_string(save) +
-                     " showed";
+            moment = std::string(content ? "a content" : "an index") + " temp file showed, from save " +
+                     std::to_string(save) + " on";
             window = kTempFileWindowUs;
         }
         const int delay = static_cast<int>(random_.bounded(window));
@@ -203,7 +201,8 @@ Journal ReadJournal(const std::string& path) {
         if (w.size() == 8 && w[0] == "begin") {
             journal.cutShort = SaveStart{std::stoull(w[1]), w[2] == "over", std::stoi(w[3]), testsupport::Unhex(w[4]),
                                          testsupport::Unhex(w[5]), std::stoull(w[6]), std::stoll(w[7])};
-        } else if (w.size() == 4 && w[0] == "done" && journal.cutShort && journal.cutShort->serial == std::stoull(w[1])) {
+        } else if (w.size() == 4 && w[0] == "done" && journal.cutShort &&
+                   journal.cutShort->serial == std::stoull(w[1])) {
             journal.finished.emplace_back(*journal.cutShort, std::stoi(w[2]));
             journal.handlerMicroseconds.push_back(std::stoll(w[3]) - journal.cutShort->startMicroseconds);
             journal.cutShort.reset();
@@ -332,7 +331,9 @@ std::optional<Library::ContentLook> Library::lookAtContent(const std::string& pa
 
 std::string Library::checkSnippets(std::map<int, Allowed>& found) {
     std::string problems;
-    const auto say = [&](int id, const std::string& what) { problems += "snippet " + std::to_string(id) + ": " + what + "\n"; };
+    const auto say = [&](int id, const std::string& what) {
+        problems += "snippet " + std::to_string(id) + ": " + what + "\n";
+    };
     std::set<int> listed;
     app::ForEachEntry(app::SnippetIndexPath(), [&](const rt::Text& section) { listed.insert(rt::ToInteger(section)); });
 
@@ -341,7 +342,8 @@ std::string Library::checkSnippets(std::map<int, Allowed>& found) {
     for (const int id : listed) {
         const rt::Text section = rt::ToText(id);
         const std::string title = rt::ReadIniValue(app::SnippetIndexPath(), section, app::kSnippetTitleKey).bytes();
-        const std::string category = rt::ReadIniValue(app::SnippetIndexPath(), section, app::kSnippetCategoryKey).bytes();
+        const std::string category =
+            rt::ReadIniValue(app::SnippetIndexPath(), section, app::kSnippetCategoryKey).bytes();
         const std::string contentPath = folder_ + "/" + kContentFolder + "/" + std::to_string(id) + ".Q-Code";
         const std::optional<ContentLook> look = lookAtContent(contentPath);
         if (look && !look->whole) say(id, "the content file is not one whole save");
@@ -380,7 +382,9 @@ std::string Library::checkSnippets(std::map<int, Allowed>& found) {
 
 std::string Library::checkCategories(std::map<int, std::set<std::string>>& found) {
     std::string problems;
-    const auto say = [&](int id, const std::string& what) { problems += "category " + std::to_string(id) + ": " + what + "\n"; };
+    const auto say = [&](int id, const std::string& what) {
+        problems += "category " + std::to_string(id) + ": " + what + "\n";
+    };
     std::set<int> listed;
     app::ForEachCategory([&](const rt::Text& name, std::int32_t id) {
         listed.insert(id);
@@ -395,7 +399,8 @@ std::string Library::checkCategories(std::map<int, std::set<std::string>>& found
     }
     for (const int id : listed) {
         if (categories_.count(id) != 0) continue;
-        if (!cutShortCategory_ || *found[id].begin() != cutShortCategory_->name) say(id, "in the index, but no save made it");
+        if (!cutShortCategory_ || *found[id].begin() != cutShortCategory_->name)
+            say(id, "in the index, but no save made it");
         cutShortCategory_.reset();
     }
     return problems;
@@ -408,7 +413,8 @@ std::string Library::checkFolderNames() {
     strays_ = Strays();
     const auto sweep = [&](const std::string& folder, const std::regex& own, const std::regex& temp, int& strays) {
         const QDir dir(QString::fromStdString(folder));
-        for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QFileInfo& entry : dir.entryInfoList(everything)) {
             const std::string name = entry.fileName().toStdString();
             if (std::regex_match(name, own)) continue;
             if (std::regex_match(name, temp)) {
@@ -421,8 +427,8 @@ std::string Library::checkFolderNames() {
     };
     sweep(folder_, std::regex("代码数据\\.Q-DB|代码分类\\.Q-DB|代码目录"),
           std::regex("\\.(代码数据|代码分类)\\.Q-DB\\.[0-9]+\\.tmp"), strays_.indexFiles);
-    sweep(folder_ + "/" + kContentFolder, std::regex("[0-9]+\\.Q-Code"), std::regex("\\.[0-9]+\\.Q-Code\\.[0-9]+\\.tmp"),
-          strays_.contentFiles);
+    sweep(folder_ + "/" + kContentFolder, std::regex("[0-9]+\\.Q-Code"),
+          std::regex("\\.[0-9]+\\.Q-Code\\.[0-9]+\\.tmp"), strays_.contentFiles);
     return problems;
 }
 
@@ -434,8 +440,8 @@ struct KilledChild {
     double startUpSeconds = 0;
 };
 
-KilledChild StartAndKill(QRandomGenerator& random, KillTiming& timing, const std::string& folder, const QString& journalPath,
-                         std::uint64_t firstSerial) {
+KilledChild StartAndKill(QRandomGenerator& random, KillTiming& timing, const std::string& folder,
+                         const QString& journalPath, std::uint64_t firstSerial) {
     KilledChild run;
     const QString errors = journalPath + ".stderr";
     QProcess process;
@@ -450,10 +456,18 @@ KilledChild StartAndKill(QRandomGenerator& random, KillTiming& timing, const std
     }
     run.startUpSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     run.moment = timing.wait(journalPath.toStdString(), folder, process.processId());
+    // A child that died before the kill, by a sanitizer's abort say, would
+    // look just like a killed one afterwards.
+    const bool endedByItself = process.waitForFinished(0);
     process.kill();
-    if (!process.waitForFinished(10000)) run.failure = "the killed child did not end";
-    else if (process.exitStatus() != QProcess::CrashExit)
+    if (!process.waitForFinished(10000)) {
+        run.failure = "the killed child did not end";
+    } else if (endedByItself || process.exitStatus() != QProcess::CrashExit) {
         run.failure = "the child ended by itself: " + testsupport::ReadFile(errors.toStdString());
+    } else if (const std::string said = testsupport::ReadFile(errors.toStdString());
+               said.find("Sanitizer") != std::string::npos || said.find("runtime error") != std::string::npos) {
+        run.failure = "the child reported: " + said;
+    }
     return run;
 }
 
@@ -511,7 +525,8 @@ private slots:
                 library = std::make_unique<Library>(folder->path());
             }
             const QString journalPath = journals.filePath(QString("journal-%1").arg(round));
-            const KilledChild run = StartAndKill(random, timing, library->folder(), journalPath, std::uint64_t(round + 1) * 1000000);
+            const std::uint64_t firstSerial = std::uint64_t(round + 1) * 1000000;
+            const KilledChild run = StartAndKill(random, timing, library->folder(), journalPath, firstSerial);
             const std::string context =
                 "round " + std::to_string(round) + " (seed " + std::to_string(seed) + ", killed " + run.moment + "): ";
             QVERIFY2(run.failure.empty(), qPrintable(QString::fromStdString(context + run.failure)));
