@@ -61,8 +61,8 @@ std::string DataFolder::content(std::string_view id) const {
 
 Program::Program(const DataFolder& folder) : Program(folder.path()) {}
 
-Program::Program(const std::string& folderUtf8) {
-    rt::SetRunDirectoryForTesting(folderUtf8);
+Program::Program(const std::string& folder) {
+    rt::SetRunDirectoryForTesting(folder);
     app::RegisterRoutines();
     rt::RuntimeStartup();
     app::InitGlobals();

@@ -45,8 +45,8 @@ private:
 class Program {
 public:
     explicit Program(const DataFolder& folder);
-    // Over a folder the caller owns (a child process given it on its command line).
-    explicit Program(const std::string& folderUtf8);
+    // Over a folder laid out by someone else (a parent process), UTF-8.
+    explicit Program(const std::string& folder);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
