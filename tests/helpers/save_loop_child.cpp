@@ -68,21 +68,10 @@ std::string Now() {
     return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
 
-void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
-
-void Click(rt::ComponentRef ref) { Click(Program::widget(ref)); }
-
-void ClickRow(rt::ComponentRef list, int row) {
-    auto* view = qobject_cast<QAbstractItemView*>(Program::widget(list));
-    const QModelIndex index = view->model()->index(row, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
-}
-
 // Clicks a button whose routine asks the question, answering it.
 void ClickAndAnswer(rt::ComponentRef button, const QString& answer, const char* question) {
     BoxAnswers answers({answer});
-    Click(button);
+    testsupport::Click(button);
     if (answers.texts() != QStringList{QString::fromUtf8(question)})
         Fail("unexpected boxes: " + answers.texts().join(" | ").toStdString());
 }
@@ -117,7 +106,7 @@ private:
     }
 
     void addCategory() {
-        if (!Program::window(kCategoryWindow)) Click(main_window::kManageButton);
+        if (!Program::window(kCategoryWindow)) testsupport::Click(main_window::kManageButton);
         if (!Program::window(kCategoryWindow)) Fail("CategoryWindow did not open");
         const std::string name = Gbk("分类") + std::to_string(serial_);
         rt::WriteComponentProperty(category_window::kNameBox, rt::kCaption, rt::Text(name));
@@ -138,13 +127,13 @@ private:
         if (overwrite) {
             // The list shows new titles only after a refresh: the category
             // selector's click gives one.
-            Click(main_window::kCategoryLabel);
+            testsupport::Click(main_window::kCategoryLabel);
             const std::vector<int> listed = testsupport::ListItemData(main_window::kTitleList);
             if (listed.empty()) {
                 overwrite = false;
             } else {
                 const int row = pick(0, static_cast<int>(listed.size()) - 1);
-                ClickRow(main_window::kTitleList, row);
+                testsupport::SelectRow(main_window::kTitleList, row);
                 if (rt::ReadComponentProperty(main_window::kTitleList, rt::kListSelection).ToInt() != row)
                     Fail("the title list did not take the click");
                 target = listed[static_cast<std::size_t>(row)];
@@ -152,7 +141,7 @@ private:
         }
         // A reopened window lists the categories added since.
         if (QWidget* open = Program::window(kSnippetWindow); open && pick(0, 7) == 0) open->close();
-        Click(main_window::kAddButton);
+        testsupport::Click(main_window::kAddButton);
         if (!Program::window(kSnippetWindow)) Fail("SnippetWindow did not open");
 
         const std::string title = Gbk("第") + std::to_string(serial_) + Gbk("次保存");

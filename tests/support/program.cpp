@@ -153,8 +153,9 @@ void Click(rt::ComponentRef ref) {
 void SelectRow(rt::ComponentRef list, int row) {
     (void)ListItemData(list);
     auto* view = qobject_cast<QAbstractItemView*>(Program::widget(list));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->visualRect(view->model()->index(row, 0)).center());
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
 }
 
 void Type(QWidget* widget, const QString& text) {
