@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <Qsci/qsciscintillabase.h>
+
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/components.hpp"
@@ -23,10 +25,6 @@ using testsupport::Click;
 using testsupport::TypeInto;
 
 namespace {
-
-constexpr unsigned SCI_GETSELECTIONSTART = 2143;
-constexpr unsigned SCI_GETSELECTIONEND = 2145;
-constexpr unsigned SCI_GETCURRENTPOS = 2008;
 
 void SetViewerText(const std::string& utf8) {
     rt::CodeEditClearAll(main_window::kCodeViewer);
@@ -138,9 +136,9 @@ private slots:
         rt::CodeEditSetSel(main_window::kCodeViewer, 0, 2);
         Save("是");
         QCOMPARE(QByteArray::fromStdString(folder.content("1")), file);
-        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, SCI_GETSELECTIONSTART), 0L);
-        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, SCI_GETSELECTIONEND), 0L);
-        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, SCI_GETCURRENTPOS), 0L);
+        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, QsciScintillaBase::SCI_GETSELECTIONSTART), 0L);
+        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, QsciScintillaBase::SCI_GETSELECTIONEND), 0L);
+        QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
     }
 
     void leavesTheClipboardAlone() {

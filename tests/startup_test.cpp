@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <Qsci/qsciscintillabase.h>
+
 #include "app/globals.hpp"
 #include "app/ids.hpp"
 #include "runtime/components.hpp"
@@ -14,11 +16,6 @@ using testsupport::Gbk;
 using testsupport::Program;
 
 namespace {
-
-constexpr unsigned SCI_GETLEXER = 4002;
-constexpr unsigned SCI_STYLEGETFORE = 2481;
-constexpr unsigned SCI_GETMARGINWIDTHN = 2243;
-constexpr unsigned SCI_GETLENGTH = 2006;
 
 std::string Caption(rt::ComponentRef ref) { return rt::ReadComponentProperty(ref, rt::kCaption).ToText().bytes(); }
 
@@ -49,17 +46,17 @@ private slots:
         QCOMPARE(rt::ReadComponentProperty(kProgramNameText, rt::kWidth).ToInt(), 133);
         QCOMPARE(rt::ReadComponentProperty(kBrandText, rt::kLeft).ToInt(), 151);
 
-        QCOMPARE(testsupport::SendToViewer(kCodeViewer, SCI_GETLEXER), 4L);
-        QCOMPARE(testsupport::SendToViewer(kCodeViewer, SCI_GETMARGINWIDTHN, 0), 30L);
+        QCOMPARE(testsupport::SendToViewer(kCodeViewer, QsciScintillaBase::SCI_GETLEXER), 4L);
+        QCOMPARE(testsupport::SendToViewer(kCodeViewer, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), 30L);
         const struct { unsigned long style; long colour; } colours[] = {
             {1, 0x000080}, {3, 0x0080FF}, {19, 0x0000FF}, {9, 0x008000}, {7, 0xFF0000},
             {6, 0xFF0000}, {8, 0xC06000}, {46, 0x008080}, {42, 0x008000}, {43, 0x008000},
             {48, 0xFF0000}, {49, 0xFF0000}, {75, 0xFF0000}, {76, 0x008080}, {72, 0x008000},
         };
         for (const auto& [style, colour] : colours) {
-            QCOMPARE(testsupport::SendToViewer(kCodeViewer, SCI_STYLEGETFORE, style), colour);
+            QCOMPARE(testsupport::SendToViewer(kCodeViewer, QsciScintillaBase::SCI_STYLEGETFORE, style), colour);
         }
-        QCOMPARE(testsupport::SendToViewer(kCodeViewer, SCI_GETLENGTH), 0L);
+        QCOMPARE(testsupport::SendToViewer(kCodeViewer, QsciScintillaBase::SCI_GETLENGTH), 0L);
     }
 
     void buildsCycleListInFileOrder_data() {
