@@ -1,5 +1,6 @@
 #include "runtime/ini_document.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rt {
@@ -51,11 +52,19 @@ void IniDocument::Reindex() {
 void IniDocument::IndexFrom(std::size_t start) {
     const char* data = bytes_.data();
     const std::size_t size = bytes_.size();
+    const auto next = [&](char byte, std::size_t from) {
+        const void* found = std::memchr(data + from, byte, size - from);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+    };
+    // Each of the two bytes is searched for afresh only once passed, so a
+    // file without CR (or without LF) is not scanned for it line by line.
+    std::size_t carriageReturn = next('\r', start);
+    std::size_t lineFeed = next('\n', start);
     for (std::size_t at = start; at < size;) {
-        const void* lineFeed = std::memchr(data + at, '\n', size - at);
-        std::size_t contentEnd = lineFeed ? static_cast<const char*>(lineFeed) - data : size;
-        const std::size_t lineEnd = lineFeed ? contentEnd + 1 : size;
-        if (lineFeed && contentEnd > at && data[contentEnd - 1] == '\r') --contentEnd;
+        if (carriageReturn < at) carriageReturn = next('\r', at);
+        if (lineFeed < at) lineFeed = next('\n', at);
+        const std::size_t contentEnd = std::min(carriageReturn, lineFeed);
+        const std::size_t lineEnd = LineEndAfter(contentEnd);
         IndexLine(at, contentEnd, lineEnd);
         at = lineEnd;
     }
@@ -115,8 +124,14 @@ void IniDocument::AddKey(std::size_t start, std::size_t equals, std::size_t cont
 }
 
 std::size_t IniDocument::LineEndAfter(std::size_t contentEnd) const {
-    if (contentEnd < bytes_.size() && bytes_[contentEnd] == '\r') ++contentEnd;
-    return contentEnd < bytes_.size() ? contentEnd + 1 : contentEnd;
+    std::size_t end = contentEnd;
+    if (end < bytes_.size() && bytes_[end] == '\r') ++end;
+    if (end < bytes_.size() && bytes_[end] == '\n') ++end;
+    return end;
+}
+
+bool IniDocument::EndsWithLineEnd() const {
+    return !bytes_.empty() && (bytes_.back() == '\n' || bytes_.back() == '\r');
 }
 
 std::uint32_t IniDocument::FindSection(std::string_view name) const {
@@ -169,7 +184,7 @@ IniEdit IniDocument::PlanSetValue(std::string_view section, std::string_view key
     IniEdit edit;
     // A last line without a line end gets one before anything follows it.
     const auto lineBreakBefore = [&](std::size_t offset) {
-        return offset == bytes_.size() && offset > 0 && bytes_.back() != '\n' ? "\r\n" : "";
+        return offset == bytes_.size() && offset > 0 && !EndsWithLineEnd() ? "\r\n" : "";
     };
     const std::uint32_t s = FindSection(section);
     if (s == kNone) {
@@ -216,8 +231,7 @@ void IniDocument::PiecesAfter(const IniEdit& edit, std::string_view (&pieces)[kE
 
 void IniDocument::Apply(const IniEdit& edit) {
     const std::size_t oldSize = bytes_.size();
-    const bool appendsWholeLines =
-        edit.offset == oldSize && edit.removed == 0 && (oldSize == 0 || bytes_.back() == '\n');
+    const bool appendsWholeLines = edit.offset == oldSize && edit.removed == 0 && (oldSize == 0 || EndsWithLineEnd());
     bytes_.replace(edit.offset, edit.removed, edit.inserted);
     if (edit.valueOnly)
         ShiftAfterValue(edit);

@@ -1,14 +1,15 @@
-// One INI file as bytes plus an index of its sections and keys. Every byte of
-// the file is kept as it stands; an edit changes only the bytes it must, so
-// comments, blank lines, odd spacing and line ends written by other tools
-// survive.
+// One INI file as bytes plus an index of its sections and keys. Every byte
+// of the file is kept as it stands; an edit changes only the
+// bytes it must, so comments, blank lines, odd spacing and line ends written
+// by other tools survive.
 //
-// A line ends at LF (a CR before it belongs to the line end); the last line
-// may lack one. A line whose first non-blank byte is '[' and that holds a ']'
-// opens a section named by what stands between the '[' and the last ']'. A
-// line whose first non-blank byte is ';' is a comment. Inside a section, a
-// line holding '=' is a key line, split at the first '='. Other lines are
-// kept and ignored. When a section or a key stands twice, the first counts.
+// A line ends at CR LF, at LF or at a lone CR, as the Windows profile
+// functions read it; the last line may lack an end. A line whose first
+// non-blank byte is '[' and that holds a ']' opens a section named by what
+// stands between the '[' and the last ']'. A line whose first non-blank
+// byte is ';' is a comment. Inside a section, a line holding '=' is a key
+// line, split at the first '='. Other lines are kept and ignored. When a
+// section or a key stands twice, the first counts.
 #pragma once
 
 #include <cstdint>
@@ -97,7 +98,9 @@ private:
     std::string_view Slice(std::uint32_t start, std::uint32_t length) const {
         return std::string_view(bytes_).substr(start, length);
     }
+    // Past the line end that starts at contentEnd (none at the file's end).
     std::size_t LineEndAfter(std::size_t contentEnd) const;
+    bool EndsWithLineEnd() const;
     std::uint32_t FindSection(std::string_view name) const;
     std::uint32_t FindKey(std::uint32_t section, std::string_view name) const;
 
