@@ -21,17 +21,17 @@ std::string_view DropEnclosingQuotes(std::string_view text) {
     return text;
 }
 
-// At most limit bytes, backing off one when the cut would split a pair.
-std::string_view CutAt(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t at = 0;
-    while (at < limit) at += IsGbkLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
-    return text.substr(0, at > limit ? limit - 1 : limit);
-}
-
 std::uint64_t KeySeed(std::uint32_t section) { return static_cast<std::uint64_t>(section) + 1; }
 
 }  // namespace
+
+// Backs off one byte when the cut would split a pair.
+std::string_view IniDocument::CutValue(std::string_view ansi, std::size_t limit) {
+    if (ansi.size() <= limit) return ansi;
+    std::size_t at = 0;
+    while (at < limit) at += IsGbkLeadByte(static_cast<unsigned char>(ansi[at])) ? 2 : 1;
+    return ansi.substr(0, at > limit ? limit - 1 : limit);
+}
 
 IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) { Reindex(); }
 
@@ -171,13 +171,14 @@ std::vector<std::string_view> IniDocument::SectionNames(std::size_t byteCap) con
     return names;
 }
 
-std::optional<std::string_view> IniDocument::Value(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> IniDocument::Value(std::string_view section, std::string_view key,
+                                                   std::size_t limit) const {
     const std::uint32_t s = FindSection(section);
     if (s == kNone) return std::nullopt;
     const std::uint32_t k = FindKey(s, key);
     if (k == kNone) return std::nullopt;
     const std::string_view raw = Slice(keys_[k].valueStart, keys_[k].valueEnd - keys_[k].valueStart);
-    return CutAt(DropEnclosingQuotes(TrimBlanks(raw)), kValueLimit);
+    return CutValue(DropEnclosingQuotes(TrimBlanks(raw)), limit);
 }
 
 IniEdit IniDocument::PlanSetValue(std::string_view section, std::string_view key, std::string_view value) const {
