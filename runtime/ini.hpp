@@ -1,6 +1,8 @@
 // The INI store behind the index files. It behaves like the Windows profile
 // functions wherever the program's data meets them, but keeps a parsed copy
-// of each file so that a listing costs O(n), not O(n^2).
+// of each file so that a listing costs O(n), not O(n^2). A file that starts
+// with a Unicode byte-order mark is read and written in its own form, its
+// texts handed over in the ANSI code page.
 #pragma once
 
 #include "runtime/text.hpp"

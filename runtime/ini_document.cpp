@@ -1,5 +1,6 @@
 #include "runtime/ini_document.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rt {
@@ -20,17 +21,17 @@ std::string_view DropEnclosingQuotes(std::string_view text) {
     return text;
 }
 
-// At most limit bytes, backing off one when the cut would split a pair.
-std::string_view CutAt(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t at = 0;
-    while (at < limit) at += IsGbkLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
-    return text.substr(0, at > limit ? limit - 1 : limit);
-}
-
 std::uint64_t KeySeed(std::uint32_t section) { return static_cast<std::uint64_t>(section) + 1; }
 
 }  // namespace
+
+// Backs off one byte when the cut would split a pair.
+std::string_view IniDocument::CutValue(std::string_view ansi, std::size_t limit) {
+    if (ansi.size() <= limit) return ansi;
+    std::size_t at = 0;
+    while (at < limit) at += IsGbkLeadByte(static_cast<unsigned char>(ansi[at])) ? 2 : 1;
+    return ansi.substr(0, at > limit ? limit - 1 : limit);
+}
 
 IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) { Reindex(); }
 
@@ -51,11 +52,19 @@ void IniDocument::Reindex() {
 void IniDocument::IndexFrom(std::size_t start) {
     const char* data = bytes_.data();
     const std::size_t size = bytes_.size();
+    const auto next = [&](char byte, std::size_t from) {
+        const void* found = std::memchr(data + from, byte, size - from);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+    };
+    // Each of the two bytes is searched for afresh only once passed, so a
+    // file without CR (or without LF) is not scanned for it line by line.
+    std::size_t carriageReturn = next('\r', start);
+    std::size_t lineFeed = next('\n', start);
     for (std::size_t at = start; at < size;) {
-        const void* lineFeed = std::memchr(data + at, '\n', size - at);
-        std::size_t contentEnd = lineFeed ? static_cast<const char*>(lineFeed) - data : size;
-        const std::size_t lineEnd = lineFeed ? contentEnd + 1 : size;
-        if (lineFeed && contentEnd > at && data[contentEnd - 1] == '\r') --contentEnd;
+        if (carriageReturn < at) carriageReturn = next('\r', at);
+        if (lineFeed < at) lineFeed = next('\n', at);
+        const std::size_t contentEnd = std::min(carriageReturn, lineFeed);
+        const std::size_t lineEnd = LineEndAfter(contentEnd);
         IndexLine(at, contentEnd, lineEnd);
         at = lineEnd;
     }
@@ -115,8 +124,14 @@ void IniDocument::AddKey(std::size_t start, std::size_t equals, std::size_t cont
 }
 
 std::size_t IniDocument::LineEndAfter(std::size_t contentEnd) const {
-    if (contentEnd < bytes_.size() && bytes_[contentEnd] == '\r') ++contentEnd;
-    return contentEnd < bytes_.size() ? contentEnd + 1 : contentEnd;
+    std::size_t end = contentEnd;
+    if (end < bytes_.size() && bytes_[end] == '\r') ++end;
+    if (end < bytes_.size() && bytes_[end] == '\n') ++end;
+    return end;
+}
+
+bool IniDocument::EndsWithLineEnd() const {
+    return !bytes_.empty() && (bytes_.back() == '\n' || bytes_.back() == '\r');
 }
 
 std::uint32_t IniDocument::FindSection(std::string_view name) const {
@@ -156,20 +171,21 @@ std::vector<std::string_view> IniDocument::SectionNames(std::size_t byteCap) con
     return names;
 }
 
-std::optional<std::string_view> IniDocument::Value(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> IniDocument::Value(std::string_view section, std::string_view key,
+                                                   std::size_t limit) const {
     const std::uint32_t s = FindSection(section);
     if (s == kNone) return std::nullopt;
     const std::uint32_t k = FindKey(s, key);
     if (k == kNone) return std::nullopt;
     const std::string_view raw = Slice(keys_[k].valueStart, keys_[k].valueEnd - keys_[k].valueStart);
-    return CutAt(DropEnclosingQuotes(TrimBlanks(raw)), kValueLimit);
+    return CutValue(DropEnclosingQuotes(TrimBlanks(raw)), limit);
 }
 
 IniEdit IniDocument::PlanSetValue(std::string_view section, std::string_view key, std::string_view value) const {
     IniEdit edit;
     // A last line without a line end gets one before anything follows it.
     const auto lineBreakBefore = [&](std::size_t offset) {
-        return offset == bytes_.size() && offset > 0 && bytes_.back() != '\n' ? "\r\n" : "";
+        return offset == bytes_.size() && offset > 0 && !EndsWithLineEnd() ? "\r\n" : "";
     };
     const std::uint32_t s = FindSection(section);
     if (s == kNone) {
@@ -216,8 +232,7 @@ void IniDocument::PiecesAfter(const IniEdit& edit, std::string_view (&pieces)[kE
 
 void IniDocument::Apply(const IniEdit& edit) {
     const std::size_t oldSize = bytes_.size();
-    const bool appendsWholeLines =
-        edit.offset == oldSize && edit.removed == 0 && (oldSize == 0 || bytes_.back() == '\n');
+    const bool appendsWholeLines = edit.offset == oldSize && edit.removed == 0 && (oldSize == 0 || EndsWithLineEnd());
     bytes_.replace(edit.offset, edit.removed, edit.inserted);
     if (edit.valueOnly)
         ShiftAfterValue(edit);

@@ -1,14 +1,16 @@
-// One INI file as bytes plus an index of its sections and keys. Every byte of
-// the file is kept as it stands; an edit changes only the bytes it must, so
-// comments, blank lines, odd spacing and line ends written by other tools
-// survive.
+// One INI file's text as bytes plus an index of its sections and keys: an
+// ANSI file's bytes, or a Unicode file's text in UTF-8 (ini_encoding.hpp).
+// Every byte of the text is kept as it stands; an edit changes only the
+// bytes it must, so comments, blank lines, odd spacing and line ends written
+// by other tools survive.
 //
-// A line ends at LF (a CR before it belongs to the line end); the last line
-// may lack one. A line whose first non-blank byte is '[' and that holds a ']'
-// opens a section named by what stands between the '[' and the last ']'. A
-// line whose first non-blank byte is ';' is a comment. Inside a section, a
-// line holding '=' is a key line, split at the first '='. Other lines are
-// kept and ignored. When a section or a key stands twice, the first counts.
+// A line ends at CR LF, at LF or at a lone CR, as the Windows profile
+// functions read it; the last line may lack an end. A line whose first
+// non-blank byte is '[' and that holds a ']' opens a section named by what
+// stands between the '[' and the last ']'. A line whose first non-blank
+// byte is ';' is a comment. Inside a section, a line holding '=' is a key
+// line, split at the first '='. Other lines are kept and ignored. When a
+// section or a key stands twice, the first counts.
 #pragma once
 
 #include <cstdint>
@@ -49,10 +51,13 @@ public:
     // each counted with one byte more, plus one byte, fit in byteCap.
     std::vector<std::string_view> SectionNames(std::size_t byteCap) const;
     // The value as a reader gets it: blanks around it dropped, then one
-    // enclosing pair of quotation marks, then cut to kValueLimit bytes
-    // (never in the middle of a double-byte character). No value when the
-    // section or the key is missing.
-    std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+    // enclosing pair of quotation marks, then cut to `limit` bytes (never in
+    // the middle of a double-byte character). No value when the section or
+    // the key is missing.
+    std::optional<std::string_view> Value(std::string_view section, std::string_view key,
+                                          std::size_t limit = kValueLimit) const;
+    // At most limit bytes of an ANSI text, never half a double-byte character.
+    static std::string_view CutValue(std::string_view ansi, std::size_t limit = kValueLimit);
 
     // Sets the key's value: the existing line's value part replaced, or a new
     // line after the section's last key line, or a new section at the end.
@@ -97,7 +102,9 @@ private:
     std::string_view Slice(std::uint32_t start, std::uint32_t length) const {
         return std::string_view(bytes_).substr(start, length);
     }
+    // Past the line end that starts at contentEnd (none at the file's end).
     std::size_t LineEndAfter(std::size_t contentEnd) const;
+    bool EndsWithLineEnd() const;
     std::uint32_t FindSection(std::string_view name) const;
     std::uint32_t FindKey(std::uint32_t section, std::string_view name) const;
 

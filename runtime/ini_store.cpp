@@ -13,6 +13,7 @@
 #include "runtime/ini.hpp"
 #include "runtime/ini_cache.hpp"
 #include "runtime/ini_document.hpp"
+#include "runtime/ini_encoding.hpp"
 
 namespace rt {
 
@@ -39,9 +40,31 @@ std::string_view NameArgument(const Text& name) {
     return text;
 }
 
+// A name or value of the program as the file's text holds it: the bytes
+// themselves for an ANSI file, converted for a Unicode one.
+class InFileText {
+public:
+    InFileText(const IniFileForm& form, std::string_view ansi) {
+        if (form.encoding == IniEncoding::Ansi) {
+            view_ = ansi;
+        } else {
+            converted_ = IniTextOfAnsi(ansi);
+            view_ = converted_;
+        }
+    }
+    InFileText(const InFileText&) = delete;
+    InFileText& operator=(const InFileText&) = delete;
+    operator std::string_view() const { return view_; }
+
+private:
+    std::string converted_;
+    std::string_view view_;
+};
+
 struct CachedIniFile {
     std::string fsPath;
     IniDocument document;
+    IniFileForm form;
     FileStamp stamp;          // of the file the document was read from or written to
     bool loaded = false;
     int readError = 0;        // why a file that is there could not be read
@@ -109,6 +132,7 @@ private:
 
     static void Unload(CachedIniFile& file) {
         file.document = IniDocument();
+        file.form = IniFileForm();
         file.stamp = FileStamp();
         file.loaded = false;
     }
@@ -121,6 +145,7 @@ private:
         file.readError = 0;
         file.stamp = now;
         file.document = IniDocument();
+        file.form = IniFileForm();
         if (!now.exists) {
             // A missing file is an empty one; a folder that cannot be
             // searched is a failure.
@@ -128,8 +153,10 @@ private:
             return;
         }
         std::string bytes;
-        if (ReadWholeFile(file.fsPath, bytes, &file.stamp, file.readError))
+        if (ReadWholeFile(file.fsPath, bytes, &file.stamp, file.readError)) {
+            file.form = DecodeIniFile(bytes);
             file.document = IniDocument(std::move(bytes));
+        }
     }
 
     StringMap<CachedIniFile> files_;  // by file-system name
@@ -143,6 +170,20 @@ IniStore g_store;
 
 IniStore& Store() { return g_store; }
 
+// The names of a Unicode file in the ANSI code page; the cap counts them as
+// the program gets them.
+TextArray AnsiSectionNames(const IniDocument& document) {
+    TextArray names;
+    std::size_t used = 1;
+    for (std::string_view name : document.SectionNames(std::string_view::npos)) {
+        Text ansi(AnsiOfIniText(name));
+        if (used + ansi.size() + 1 > kSectionListCap) break;
+        used += ansi.size() + 1;
+        names.push_back(std::move(ansi));
+    }
+    return names;
+}
+
 // Writes the edited document over the file and keeps the copy in step, with
 // the stamp of what was written, so the next read needs no second parse.
 bool Commit(CachedIniFile& file, const IniEdit& edit) {
@@ -152,6 +193,11 @@ bool Commit(CachedIniFile& file, const IniEdit& edit) {
     }
     std::string_view pieces[IniDocument::kEditPieces];
     file.document.PiecesAfter(edit, pieces);
+    std::string encoded;  // the whole file, when it is not ANSI bytes
+    if (!EncodeIniFile(file.form.encoding, pieces, encoded)) {
+        RecordFileError(EFBIG);
+        return false;
+    }
     FileStamp written;
     if (!WriteWholeFileAtomically(file.fsPath, pieces, &written)) return false;
     file.document.Apply(edit);
@@ -160,11 +206,16 @@ bool Commit(CachedIniFile& file, const IniEdit& edit) {
 }
 
 // The file for a write, or null (with the reason recorded) when it is there
-// but could not be read: rewriting it from an empty copy would lose it.
+// but could not be read, or not in a form it could be written back in:
+// rewriting it would lose what it holds.
 CachedIniFile* FileForWrite(std::string_view path) {
     CachedIniFile& file = Store().Locate(path, true);
     if (file.readError != 0) {
         RecordFileError(file.readError);
+        return nullptr;
+    }
+    if (!file.form.writable) {
+        RecordFileError(EILSEQ);
         return nullptr;
     }
     return &file;
@@ -181,9 +232,13 @@ TextArray ListIniSections(const Text& path) {
         RecordFileError(file.readError);
         return names;
     }
-    const std::vector<std::string_view> found = file.document.SectionNames(kSectionListCap);
-    names.reserve(found.size());
-    for (std::string_view name : found) names.emplace_back(name);
+    if (file.form.encoding != IniEncoding::Ansi) {
+        names = AnsiSectionNames(file.document);
+    } else {
+        const std::vector<std::string_view> found = file.document.SectionNames(kSectionListCap);
+        names.reserve(found.size());
+        for (std::string_view name : found) names.emplace_back(name);
+    }
     ClearFileError();
     return names;
 }
@@ -199,8 +254,14 @@ Text ReadIniValue(const Text& path, const Text& section, const Text& key) {
         return Text();
     }
     ClearFileError();
-    const std::optional<std::string_view> value = file.document.Value(sectionName, keyName);
-    return value ? Text(*value) : Text();
+    if (file.form.encoding == IniEncoding::Ansi) {
+        const std::optional<std::string_view> value = file.document.Value(sectionName, keyName);
+        return value ? Text(*value) : Text();
+    }
+    // Cut as the program gets it: in ANSI bytes.
+    const std::optional<std::string_view> value = file.document.Value(
+        InFileText(file.form, sectionName), InFileText(file.form, keyName), std::string_view::npos);
+    return value ? Text(IniDocument::CutValue(AnsiOfIniText(*value))) : Text();
 }
 
 bool WriteIniValue(const Text& path, const Text& section, const Text& key, const Text& value) {
@@ -217,7 +278,9 @@ bool WriteIniValue(const Text& path, const Text& section, const Text& key, const
     // sections of its own.
     std::string oneLine(value.view());
     std::replace_if(oneLine.begin(), oneLine.end(), [](char byte) { return byte == '\r' || byte == '\n'; }, ' ');
-    return Commit(*file, file->document.PlanSetValue(sectionName, keyName, oneLine));
+    const IniFileForm& form = file->form;
+    return Commit(*file, file->document.PlanSetValue(InFileText(form, sectionName), InFileText(form, keyName),
+                                                     InFileText(form, oneLine)));
 }
 
 bool WriteIniValue(const Text& path, const Text& section) {
@@ -229,7 +292,7 @@ bool WriteIniValue(const Text& path, const Text& section) {
     }
     CachedIniFile* file = FileForWrite(filePath);
     if (!file) return false;
-    const std::optional<IniEdit> edit = file->document.PlanDeleteSection(sectionName);
+    const std::optional<IniEdit> edit = file->document.PlanDeleteSection(InFileText(file->form, sectionName));
     if (!edit) {
         ClearFileError();
         return true;  // nothing to delete: the file stays untouched
