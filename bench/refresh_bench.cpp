@@ -1,29 +1,30 @@
-// Times the title-list refresh over 10,000 snippets into the real list box,
-// in every search mode, against grep over the same content files.
+// Times the title-list refresh into the real list box under a category, in
+// every search mode, and under "完全匹配" also grep -lF over exactly the
+// content files that refresh reads (those of the category's entries), with
+// the same snippets found. 10,000 snippets unless --size says otherwise.
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
+#include "common/file_peers.hpp"
+#include "common/measure.hpp"
+#include "common/refresh_files.hpp"
 #include "runtime/components.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/lists.hpp"
 #include "support/program.hpp"
 
+using namespace bench;
 using testsupport::DataFolder;
 using testsupport::Gbk;
 
 namespace {
-
-constexpr int kSnippets = 10000;
-constexpr int kRuns = 15;
 
 std::string RandomText(std::mt19937& random, std::size_t bytes) {
     static const std::string pieces[] = {"int ", "return ", "for (", "i++) ", "{ ", "} ", ";\r\n", "x = y + 1",
@@ -35,31 +36,26 @@ std::string RandomText(std::mt19937& random, std::size_t bytes) {
     return text;
 }
 
-void FillFolder(const DataFolder& folder) {
+void FillFolder(const DataFolder& folder, int snippets) {
     std::mt19937 random(7);
     std::string index;
-    for (int id = 1; id <= kSnippets; ++id) {
+    for (int id = 1; id <= snippets; ++id) {
         const std::string title = RandomText(random, 20 + random() % 21);
         index += "[" + std::to_string(id) + "]\r\n" + Gbk("代码名称=") + title + "\r\n" + Gbk("代码分类=") +
                  Gbk("分类") + std::to_string(id % 5) + "\r\n";
-        if (id == 1) index += Gbk("[系统信息]\r\n当前编号=") + std::to_string(kSnippets) + "\r\n";
+        if (id == 1) index += Gbk("[系统信息]\r\n当前编号=") + std::to_string(snippets) + "\r\n";
         folder.writeContent(std::to_string(id), RandomText(random, 2048));
     }
     folder.write("代码数据.Q-DB", index);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 template <typename Work>
-double TimeMs(Work&& work) {
+double TimeMs(int runs, Work&& work) {
     std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+    for (int run = 0; run < runs; ++run) {
+        const Clock::time_point start = Clock::now();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(MsSince(start));
     }
     return Median(times);
 }
@@ -67,31 +63,48 @@ double TimeMs(Work&& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    DataFolder folder;
-    FillFolder(folder);
-    testsupport::Program program(folder);
+    const Options options = ParseOptions(argc, argv, 15, {}, {10000});
+    for (const int snippets : options.sizes) {
+        DataFolder folder;
+        FillFolder(folder, snippets);
+        testsupport::Program program(folder);
 
-    const rt::Text category(Gbk("分类3"));
-    for (const char* mode : {"标题匹配", "完全匹配", "标题顺序"}) {
-        rt::WriteComponentProperty(app::main_window::kSearchModeLabel, rt::kCaption, rt::Text(Gbk(mode)));
-        for (const std::string& search : {std::string("r"), Gbk("代码")}) {
-            const double refresh = TimeMs([&] {
-                rt::MarkEventDelivery();
-                app::RefreshSnippetList(category, rt::Text(search));
-                (void)rt::ListBoxGetItemData(app::main_window::kTitleList, 0);
-                QApplication::processEvents();
-            });
-            std::printf("refresh snippets=%d mode=%s search_bytes=%zu refresh_ms=%.2f", kSnippets, mode,
-                        search.size(), refresh);
-            if (std::string(mode) == "完全匹配") {
-                const std::string command = "LC_ALL=C grep -rlF -e '" + search + "' '" + folder.file("代码目录") +
-                                            "' > /dev/null";
-                const double grep = TimeMs([&] { (void)std::system(command.c_str()); });
-                std::printf(" grep_ms=%.2f", grep);
+        const std::string categoryName = Gbk("分类3");
+        const rt::Text category(categoryName);
+        std::vector<std::string> names;
+        for (const std::string& section : SectionsTheRefreshReads(categoryName)) names.push_back(section + ".Q-Code");
+
+        for (const char* mode : {"标题匹配", "完全匹配", "标题顺序"}) {
+            rt::WriteComponentProperty(app::main_window::kSearchModeLabel, rt::kCaption, rt::Text(Gbk(mode)));
+            for (const std::string& search : {std::string("r"), Gbk("代码")}) {
+                const double refresh = TimeMs(options.repeat, [&] {
+                    rt::MarkEventDelivery();
+                    app::RefreshSnippetList(category, rt::Text(search));
+                    (void)rt::ListBoxGetItemData(app::main_window::kTitleList, 0);
+                    QApplication::processEvents();
+                });
+                std::printf("refresh snippets=%d mode=%s search_bytes=%zu refresh_ms=%.2f", snippets, mode,
+                            search.size(), refresh);
+                if (std::string(mode) == "完全匹配") {
+                    std::vector<std::string> printed;
+                    const double grep = TimeMs(options.repeat, [&] {
+                        printed = GrepFilesWith(folder.file("代码目录"), names, search);
+                    });
+                    std::vector<int> found;
+                    for (const std::string& name : printed) {
+                        int id = 0;
+                        std::from_chars(name.data(), name.data() + name.size(), id);
+                        found.push_back(id);
+                    }
+                    if (found != testsupport::ListItemData(app::main_window::kTitleList))
+                        Fail("the refresh and grep found other snippets");
+                    std::printf(" grep_ms=%.2f files=%zu", grep, names.size());
+                }
+                std::printf("\n");
+                std::fflush(stdout);
             }
-            std::printf("\n");
         }
     }
     return 0;
