@@ -1,5 +1,8 @@
 // Showing the selected snippet: its GBK content converted to the viewer's
 // UTF-8.
+#include <algorithm>
+#include <climits>
+
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
 #include "app/storage.hpp"
@@ -37,26 +40,35 @@ void OnSnippetSelected() {
     rt::CodeEditAddText(kCodeViewer, rt::ToText(std::move(utf8)), -1);
 }
 
+// The conversion functions count in int, as the Windows ones do: a text or
+// a form they cannot count converts to nothing, as a size query that gives
+// 0 would have it. Everything else is sized in 64 bits.
+
 rt::ByteBlock AnsiToWide(const rt::Text& text) {
+    if (text.size() > INT_MAX) return rt::MakeZeroBytes(2);
     const std::int32_t length = rt::GetTextLength(text);
-    const int units = rt::MultiByteToWideChar(rt::CP_ACP, 0, text.c_str(), length, nullptr, 0);
+    const std::int64_t units = rt::MultiByteToWideChar(rt::CP_ACP, 0, text.c_str(), length, nullptr, 0);
     rt::ByteBlock wide = rt::MakeZeroBytes(2 * units + 2);
-    rt::MultiByteToWideChar(rt::CP_ACP, 0, text.c_str(), length, reinterpret_cast<char16_t*>(wide.data()),
-                            units + 1);
+    // Room for the units and the zero unit, as far as an int counts; the
+    // zero unit is the block's own, never written by the conversion.
+    const auto room = static_cast<int>(std::min<std::int64_t>(units + 1, INT_MAX));
+    rt::MultiByteToWideChar(rt::CP_ACP, 0, text.c_str(), length, reinterpret_cast<char16_t*>(wide.data()), room);
     return wide;
 }
 
 rt::ByteBlock AnsiToUtf8(rt::Text text) {
     rt::ByteBlock wide = AnsiToWide(text);
     Release(text);  // a large content file need not be held three times over
-    const int units = rt::GetByteBlockLength(wide) / 2;
+    const std::int64_t units = rt::GetByteBlockLength(wide) / 2;
+    if (units > INT_MAX) return {};
     const auto* source = reinterpret_cast<const char16_t*>(wide.data());
-    const int bytes = rt::WideCharToMultiByte(rt::CP_UTF8, 0, source, units, nullptr, 0, nullptr, nullptr);
+    const int count = static_cast<int>(units);
+    const std::int64_t bytes = rt::WideCharToMultiByte(rt::CP_UTF8, 0, source, count, nullptr, 0, nullptr, nullptr);
     rt::ByteBlock buffer = rt::MakeZeroBytes(bytes);
-    rt::WideCharToMultiByte(rt::CP_UTF8, 0, source, units, buffer.data(), bytes, nullptr, nullptr);
+    rt::WideCharToMultiByte(rt::CP_UTF8, 0, source, count, buffer.data(), static_cast<int>(bytes), nullptr, nullptr);
     Release(wide);
     static const rt::ByteBlock kZeroByte = rt::MakeZeroBytes(1);
-    const std::int32_t end = rt::FindInBytes(buffer, kZeroByte);
+    const std::int64_t end = rt::FindInBytes(buffer, kZeroByte);
     return rt::LeftBytes(std::move(buffer), end);
 }
 
