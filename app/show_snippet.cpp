@@ -5,6 +5,7 @@
 
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
+#include "app/listed_sections.hpp"
 #include "app/storage.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
@@ -31,8 +32,7 @@ void Release(Block& block) {
 void OnSnippetSelected() {
     rt::CodeEditClearAll(kCodeViewer);
     const std::int32_t selection = rt::ReadComponentProperty(kTitleList, rt::kListSelection).ToInt();
-    const std::int32_t id = rt::ListBoxGetItemData(kTitleList, selection);
-    const rt::Text path = ContentFilePath(rt::ToText(id));
+    const rt::Text path = ContentFilePath(ListedSection(TitleListSections, kTitleList, selection));
     // Each step hands its block on to the next: a content file of tens of
     // megabytes is then held once in each form, not copied at every step.
     rt::Text text = rt::ToText(rt::ReadFileBytes(path));

@@ -388,14 +388,21 @@ void SelectRow(int row) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
 }
 
-std::int32_t SelectedId() {
+// The section of the selected row. The list is unfiltered where this is
+// asked, so its rows are the entries that the store lists, in order.
+rt::Text SelectedSection() {
     const std::int32_t row = rt::ReadComponentProperty(main_window::kTitleList, rt::kListSelection).ToInt();
-    return rt::ListBoxGetItemData(main_window::kTitleList, row);
+    std::int32_t at = 0;
+    for (const rt::Text& section : rt::ListIniSections(SnippetIndexPath())) {
+        if (section == kSystemInfoSection) continue;
+        if (at++ == row) return section;
+    }
+    return rt::ToText(rt::ListBoxGetItemData(main_window::kTitleList, row));
 }
 
 // The viewer must show the selected entry's content, as far as it can be read.
 bool ShowsSelectedContent() {
-    const rt::Text content = ReadContentFile(rt::ToText(SelectedId()));
+    const rt::Text content = ReadContentFile(SelectedSection());
     return testsupport::ViewerBytes(main_window::kCodeViewer) == rt::AnsiToUtf8(content.view());
 }
 
@@ -479,14 +486,14 @@ private slots:
         const QStringList added = ClickAndAnswer(snippet_window::kSaveButton, "是");
         QCOMPARE(Reports(added), row.newSaveFails);
         QVERIFY2(added.size() == (row.newSaveFails ? 2 : 1), qPrintable(added.join(" | ")));
-        const std::int32_t overwritten = SelectedId();
+        const rt::Text overwritten = SelectedSection();
         const QStringList changed = ClickAndAnswer(snippet_window::kSaveButton, "否");
         QCOMPARE(Reports(changed), row.overwriteFails);
         QVERIFY2(changed.size() == (row.overwriteFails ? 2 : 1), qPrintable(changed.join(" | ")));
 
         // Deleting the last row.
         SelectRow(rows - 1);
-        const std::int32_t deleted = SelectedId();
+        const rt::Text deleted = SelectedSection();
         const QStringList removal = ClickAndAnswer(main_window::kDeleteButton, "是");
         QCOMPARE(Reports(removal), row.deleteFails);
         QVERIFY2(removal.size() == (row.deleteFails ? 2 : 1), qPrintable(removal.join(" | ")));
@@ -494,7 +501,7 @@ private slots:
         // Everything that could be read is still there, but for what the
         // test itself overwrote and deleted.
         const std::map<std::string, Entry> after = ReadLibrary(folder);
-        const std::set<std::string> touched{rt::ToText(overwritten).bytes(), rt::ToText(deleted).bytes()};
+        const std::set<std::string> touched{overwritten.bytes(), deleted.bytes()};
         for (const auto& [section, entry] : before) {
             if (touched.count(section) != 0) continue;
             const auto found = after.find(section);
