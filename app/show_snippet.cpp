@@ -2,22 +2,30 @@
 // UTF-8.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
 #include "app/listed_sections.hpp"
+#include "app/literal.hpp"
 #include "app/storage.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/lists.hpp"
+#include "runtime/message_box.hpp"
 
 namespace app {
 
 using namespace main_window;
 
 namespace {
+
+const AnsiLiteral kCannotRead{"无法读取代码文件："};
+const AnsiLiteral kReason{"\n原因："};
+const AnsiLiteral kTooLargeForViewer{"内容太长，代码框容纳不下"};
+constexpr std::int32_t kWarningIcon = 0x30;  // MB_ICONWARNING
 
 // Frees a large block at once. Assigning an empty value would not: a string
 // keeps its old buffer for the next contents.
@@ -27,16 +35,43 @@ void Release(Block& block) {
     block = Block();
 }
 
+// Why the last file command failed, in the words the runtime gives; the one
+// place to change when failures are worded otherwise.
+rt::Text FileFailureReason() { return rt::LastFileError(); }
+
+// A content file that is there but cannot be shown is said so, once: an
+// empty viewer alone would look like an empty snippet, and a save over it
+// would then lose the text.
+void ReportUnreadable(const rt::Text& path, const rt::Text& reason) {
+    rt::Text message = kCannotRead.text() + path;
+    if (!reason.empty()) message += kReason.text() + reason;
+    rt::ShowMessageBox(message, rt::MB_OK | kWarningIcon);
+}
+
 }  // namespace
 
 void OnSnippetSelected() {
     rt::CodeEditClearAll(kCodeViewer);
     const std::int32_t selection = rt::ReadComponentProperty(kTitleList, rt::kListSelection).ToInt();
     const rt::Text path = ContentFilePath(ListedSection(TitleListSections, kTitleList, selection));
+    // No text is shorter in UTF-8 than in GBK, so a file larger than the
+    // viewer holds is refused before it is read.
+    std::optional<rt::ByteBlock> file = rt::ReadFileBytesUpTo(path, rt::kCodeEditMaxLength);
+    if (!file) {
+        ReportUnreadable(path, FileFailureReason());
+        return;
+    }
     // Each step hands its block on to the next: a content file of tens of
     // megabytes is then held once in each form, not copied at every step.
-    rt::Text text = rt::ToText(rt::ReadFileBytes(path));
+    rt::Text text = rt::ToText(std::move(*file));
+    const bool hasText = !text.empty();
     rt::ByteBlock utf8 = AnsiToUtf8(std::move(text));
+    // Every character gives at least one byte: a text that gives none did
+    // not fit the conversion's counts, which the viewer could not hold.
+    if (hasText && rt::GetByteBlockLength(utf8) <= 1) {
+        ReportUnreadable(path, kTooLargeForViewer);
+        return;
+    }
     rt::CodeEditAddText(kCodeViewer, rt::ToText(std::move(utf8)), -1);
 }
 

@@ -406,6 +406,16 @@ bool ShowsSelectedContent() {
     return testsupport::ViewerBytes(main_window::kCodeViewer) == rt::AnsiToUtf8(content.view());
 }
 
+// Whether something stands where the entry's content file should be that
+// cannot be read as one; showing the entry must say so.
+bool ContentStandsUnreadable(const DataFolder& folder, const rt::Text& section) {
+    if (ContentFilePath(section).empty()) return false;
+    struct stat info {};
+    if (::stat(DiskPathOfContent(folder, section.bytes()).c_str(), &info) == 0)
+        return !S_ISREG(info.st_mode) || info.st_size > 0x7FFFFFFF;
+    return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
+}
+
 // Clicks a button that asks Yes/No and gives the answer; the report box, when
 // one comes, is closed. Gives the texts of every box shown.
 QStringList ClickAndAnswer(rt::ComponentRef button, const QString& answer) {
@@ -474,8 +484,12 @@ private slots:
         if (rows > 8) shown.push_back(rows - 1);
         shown.push_back(0);
         for (int r : shown) {
+            BoxAnswers answers({"确定"});
             SelectRow(r);
-            QVERIFY2(ShowsSelectedContent(), qPrintable(QString("row %1").arg(r)));
+            const QString where = QString("row %1").arg(r);
+            QVERIFY2(ShowsSelectedContent(), qPrintable(where));
+            const bool told = !answers.texts().isEmpty() && answers.texts()[0].startsWith("无法读取代码文件：");
+            QVERIFY2(told == ContentStandsUnreadable(folder, SelectedSection()), qPrintable(where));
         }
 
         // Saving as a new snippet, then over the first row's.
@@ -491,8 +505,11 @@ private slots:
         QCOMPARE(Reports(changed), row.overwriteFails);
         QVERIFY2(changed.size() == (row.overwriteFails ? 2 : 1), qPrintable(changed.join(" | ")));
 
-        // Deleting the last row.
-        SelectRow(rows - 1);
+        // Deleting the last row; showing it may say that it cannot be read.
+        {
+            BoxAnswers answers({"确定"});
+            SelectRow(rows - 1);
+        }
         const rt::Text deleted = SelectedSection();
         const QStringList removal = ClickAndAnswer(main_window::kDeleteButton, "是");
         QCOMPARE(Reports(removal), row.deleteFails);
