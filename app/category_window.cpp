@@ -2,6 +2,7 @@
 #include "app/globals.hpp"
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
+#include "app/listed_sections.hpp"
 #include "app/storage.hpp"
 #include "app/texts.hpp"
 #include "app/write_report.hpp"
@@ -19,7 +20,11 @@ void OnManageCategoriesClicked() { rt::LoadWindow(kCategoryWindow, 0, false); }
 
 void LoadCategoryListBox() {
     rt::ListBoxClear(kCategoryList);
-    ForEachCategory([](const rt::Text& name, std::int32_t id) { rt::ListBoxAddItem(kCategoryList, name, id); });
+    CategoryListSections.clear();
+    ForEachCategorySection([](const rt::Text& name, std::int32_t id, const rt::Text& section) {
+        const std::int32_t row = rt::ListBoxAddItem(kCategoryList, name, id);
+        RecordListedSection(CategoryListSections, row, section);
+    });
 }
 
 void OnSaveCategoryClicked() {
@@ -35,9 +40,9 @@ void OnSaveCategoryClicked() {
     } else {
         const std::int32_t selection = rt::ReadComponentProperty(kCategoryList, rt::kListSelection).ToInt();
         if (selection != -1) {
-            const std::int32_t id = rt::ListBoxGetItemData(kCategoryList, selection);
+            const rt::Text section = ListedSection(CategoryListSections, kCategoryList, selection);
             const rt::Text name = rt::ReadComponentProperty(kNameBox, rt::kCaption).ToText();
-            report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), rt::ToText(id), kCategoryNameKey, name),
+            report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), section, kCategoryNameKey, name),
                               CategoryIndexPath());
         }
     }
@@ -49,8 +54,8 @@ void OnDeleteCategoryClicked() {
     WriteReport report;
     const std::int32_t selection = rt::ReadComponentProperty(kCategoryList, rt::kListSelection).ToInt();
     if (selection != -1) {
-        const std::int32_t id = rt::ListBoxGetItemData(kCategoryList, selection);
-        report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), rt::ToText(id)), CategoryIndexPath());
+        const rt::Text section = ListedSection(CategoryListSections, kCategoryList, selection);
+        report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), section), CategoryIndexPath());
     }
     LoadCategoryListBox();
     report.ShowIfFailed();

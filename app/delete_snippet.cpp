@@ -1,6 +1,7 @@
 // Deleting the snippet selected in the title list.
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
+#include "app/listed_sections.hpp"
 #include "app/storage.hpp"
 #include "app/texts.hpp"
 #include "app/write_report.hpp"
@@ -23,13 +24,16 @@ void OnDeleteSnippetClicked() {
         rt::CodeEditClearAll(kCodeViewer);
         return;
     }
+    const rt::Text section = ListedSection(TitleListSections, kTitleList, selection);
     WriteReport report;
-    const bool entryDeleted = rt::WriteIniValue(SnippetIndexPath(), rt::ToText(id));
+    const bool entryDeleted = rt::WriteIniValue(SnippetIndexPath(), section);
     report.CheckWrite(entryDeleted, SnippetIndexPath());
     // An entry that is still listed keeps its text: removing the content of a
-    // snippet whose section could not be deleted would lose it.
-    if (entryDeleted) {
-        const rt::Text content = ContentFilePath(rt::ToText(id));
+    // snippet whose section could not be deleted would lose it, and so would
+    // removing the one that a second section of the same name, listed now
+    // that the first is gone, still names.
+    if (entryDeleted && !IsListed(SnippetIndexPath(), section)) {
+        const rt::Text content = ContentFilePath(section);
         report.CheckRemoval(rt::RemoveFile(content), content);
     }
     RefreshSnippetListFromSelectors();

@@ -1,5 +1,7 @@
 #include "app/globals.hpp"
 
+#include "app/listed_sections.hpp"
+
 namespace app {
 
 rt::Text ProgramName;
@@ -13,6 +15,8 @@ void FreeGlobals() {
     ProgramName = rt::Text();
     VersionText = rt::Text();
     CategoryCycleList.reset();
+    TitleListSections = rt::TextArray();
+    CategoryListSections = rt::TextArray();
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // Filing the viewer's text as a snippet through SnippetWindow.
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
+#include "app/listed_sections.hpp"
 #include "app/storage.hpp"
 #include "app/texts.hpp"
 #include "app/write_report.hpp"
@@ -41,10 +42,10 @@ void WriteSnippetKeys(const rt::Text& section, WriteReport& report) {
 
 // Writes the viewer's text, read straight from the editing component, as the
 // snippet's content; the user's clipboard is left alone.
-void WriteSnippetContent(std::int32_t id, WriteReport& report) {
+void WriteSnippetContent(const rt::Text& section, WriteReport& report) {
     const rt::ByteBlock utf8 = rt::CodeEditGetText(main_window::kCodeViewer);
     rt::CodeEditSetSel(main_window::kCodeViewer, 0, 0);
-    const rt::Text path = ContentFilePath(rt::ToText(id));
+    const rt::Text path = ContentFilePath(section);
     const rt::Text text = Utf8ToAnsiText(utf8);
     report.CheckWrite(rt::WriteFileBytes(path, rt::ToBytes(text)), path);
 }
@@ -65,11 +66,12 @@ void OnSaveSnippetClicked() {
     const rt::Text folder = ContentFolderPath();
     if (!rt::FileExists(folder)) report.CheckFolder(rt::MakeDirectory(folder), folder);
 
-    std::int32_t id = 0;
+    rt::Text section;
     if (rt::ShowMessageBox(kAskSaveSnippet, rt::MB_YESNO) == rt::IDYES) {
-        id = NewIdentifier(SnippetIndexPath(), kSnippetTitleKey, true);
-        WriteSnippetKeys(rt::ToText(id), report);
-        report.CheckWrite(rt::WriteIniValue(SnippetIndexPath(), kSystemInfoSection, kCounterKey, rt::ToText(id)),
+        const std::int32_t id = NewIdentifier(SnippetIndexPath(), kSnippetTitleKey, true);
+        section = rt::ToText(id);
+        WriteSnippetKeys(section, report);
+        report.CheckWrite(rt::WriteIniValue(SnippetIndexPath(), kSystemInfoSection, kCounterKey, section),
                           SnippetIndexPath());
     } else {
         const std::int32_t selection =
@@ -78,10 +80,10 @@ void OnSaveSnippetClicked() {
             report.ShowIfFailed();
             return;
         }
-        id = rt::ListBoxGetItemData(main_window::kTitleList, selection);
-        WriteSnippetKeys(rt::ToText(id), report);
+        section = ListedSection(TitleListSections, main_window::kTitleList, selection);
+        WriteSnippetKeys(section, report);
     }
-    WriteSnippetContent(id, report);
+    WriteSnippetContent(section, report);
     report.ShowIfFailed();
 }
 

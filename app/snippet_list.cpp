@@ -2,6 +2,7 @@
 // search mode and the search text.
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
+#include "app/listed_sections.hpp"
 #include "app/storage.hpp"
 #include "app/texts.hpp"
 #include "runtime/components.hpp"
@@ -36,6 +37,7 @@ bool PassesSearchTest(const rt::Text& mode, const rt::Text& section, const rt::T
 
 void RefreshSnippetList(const rt::Text& category, const rt::Text& search) {
     rt::ListBoxClear(kTitleList);
+    TitleListSections.clear();
     const bool filtered = category != kAllCategories && !search.empty();
     ForEachEntry(SnippetIndexPath(), [&](const rt::Text& section) {
         if (filtered) {
@@ -45,7 +47,8 @@ void RefreshSnippetList(const rt::Text& category, const rt::Text& search) {
             if (!PassesSearchTest(mode, section, search)) return;
         }
         const rt::Text title = rt::ReadIniValue(SnippetIndexPath(), section, kSnippetTitleKey);
-        rt::ListBoxAddItem(kTitleList, title, rt::ToInteger(section));
+        const std::int32_t row = rt::ListBoxAddItem(kTitleList, title, rt::ToInteger(section));
+        RecordListedSection(TitleListSections, row, section);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/storage.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -45,10 +46,20 @@ void ForEachEntry(const rt::Text& indexPath, const std::function<void(const rt::
     }
 }
 
+bool IsListed(const rt::Text& indexPath, const rt::Text& section) {
+    const rt::TextArray sections = rt::ListIniSections(indexPath);
+    return std::find(sections.begin(), sections.end(), section) != sections.end();
+}
+
 void ForEachCategory(const std::function<void(const rt::Text& name, std::int32_t id)>& visit) {
+    ForEachCategorySection([&](const rt::Text& name, std::int32_t id, const rt::Text&) { visit(name, id); });
+}
+
+void ForEachCategorySection(
+    const std::function<void(const rt::Text& name, std::int32_t id, const rt::Text& section)>& visit) {
     ForEachEntry(CategoryIndexPath(), [&](const rt::Text& section) {
         const rt::Text name = rt::ReadIniValue(CategoryIndexPath(), section, kCategoryNameKey);
-        visit(name, rt::ToInteger(section));
+        visit(name, rt::ToInteger(section), section);
     });
 }
 

@@ -29,9 +29,15 @@ rt::Text ContentFilePath(const rt::Text& idText);
 // order, by its section name.
 void ForEachEntry(const rt::Text& indexPath, const std::function<void(const rt::Text& section)>& visit);
 
+// Whether a section of exactly this name is listed in the index file.
+bool IsListed(const rt::Text& indexPath, const rt::Text& section);
+
 // The category walk shared by the cycle list, the snippet window's combo box
 // and the category window's list: each category's name and identifier.
 void ForEachCategory(const std::function<void(const rt::Text& name, std::int32_t id)>& visit);
+// The same walk, also giving the section each category was read from.
+void ForEachCategorySection(
+    const std::function<void(const rt::Text& name, std::int32_t id, const rt::Text& section)>& visit);
 
 // The identifier after a counter value: the counter plus 1 in double
 // precision, truncated, low 32 bits kept.

@@ -8,6 +8,10 @@
 
 namespace rt {
 
+// The most bytes of text the editing component holds: it counts positions
+// in 32 bits.
+inline constexpr std::int64_t kCodeEditMaxLength = 0x7FFFFFFF;
+
 void CodeEditSetLexer(ComponentRef edit, std::int32_t lexer);
 // A negative number of bits sends nothing.
 void CodeEditSetStyleBits(ComponentRef edit, std::int32_t bits);

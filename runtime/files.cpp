@@ -44,6 +44,44 @@ ByteBlock ReadFileBytes(const Text& path) {
     return ByteBlock(std::move(bytes));
 }
 
+namespace {
+
+// Errors that mean nothing stands at the path: no file there, a folder of
+// the path that is a file, or a name no file can have.
+bool MeansMissing(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+
+}  // namespace
+
+std::optional<ByteBlock> ReadFileBytesUpTo(const Text& path, std::uint64_t maxBytes) {
+    ClearFileError();
+    if (path.empty()) return ByteBlock();
+    const std::string fsPath = ToFileSystemPath(path);
+    // The size is looked at before anything is read, so a file far too large
+    // costs no memory.
+    int error = 0;
+    const FileStamp stamp = StampOfPath(fsPath, &error);
+    if (!stamp.exists) {
+        if (MeansMissing(error)) return ByteBlock();
+        RecordFileError(error);
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(stamp.size) > maxBytes) {
+        RecordFileError(EFBIG);
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(fsPath, bytes, nullptr, error)) {
+        if (MeansMissing(error)) return ByteBlock();  // removed meanwhile
+        RecordFileError(error);
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {  // grown meanwhile
+        RecordFileError(EFBIG);
+        return std::nullopt;
+    }
+    return ByteBlock(std::move(bytes));
+}
+
 bool WriteFileBytes(const Text& path, const ByteBlock& bytes) {
     if (path.empty()) {
         RecordFileError(ENOENT);

@@ -3,6 +3,8 @@
 // (ToFileSystemPath).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/text.hpp"
@@ -18,6 +20,11 @@ Text GetRunDirectory();
 // The whole file; the empty block when the path is empty or the file is
 // missing, unreadable or empty.
 ByteBlock ReadFileBytes(const Text& path);
+// The same for a reader that must tell a file it cannot read from an empty
+// one: nothing, with the reason in LastFileError, when the file is there but
+// cannot be read whole or holds more than maxBytes (such a file is not read
+// at all). A missing file, and the empty path, give the empty block.
+std::optional<ByteBlock> ReadFileBytesUpTo(const Text& path, std::uint64_t maxBytes);
 // Replaces the file as a whole: written to a new file in the same folder,
 // flushed, then renamed over the old one, so a reader never sees a mix. The
 // folder is not created. False when nothing could be written.

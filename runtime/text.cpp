@@ -207,27 +207,28 @@ std::int32_t FindInText(const Text& text, const Text& sought, std::int32_t start
     return found == kNotFound ? -1 : ToPosition(found);
 }
 
-std::int32_t GetByteBlockLength(const ByteBlock& block) { return static_cast<std::int32_t>(block.size()); }
+std::int64_t GetByteBlockLength(const ByteBlock& block) { return static_cast<std::int64_t>(block.size()); }
 
-ByteBlock MakeZeroBytes(std::int32_t count) {
+ByteBlock MakeZeroBytes(std::int64_t count) {
     if (count <= 0) return ByteBlock();
     return ByteBlock(std::string(static_cast<std::size_t>(count), '\0'));
 }
 
-std::int32_t FindInBytes(const ByteBlock& block, const ByteBlock& pattern, std::int32_t start) {
-    const std::size_t from = ToOffset(start);
+std::int64_t FindInBytes(const ByteBlock& block, const ByteBlock& pattern, std::int64_t start) {
+    const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
     if (from > block.size() || pattern.size() > block.size() - from) return -1;
-    if (pattern.empty()) return ToPosition(from);
+    const auto position = [](std::size_t offset) { return static_cast<std::int64_t>(offset) + 1; };
+    if (pattern.empty()) return position(from);
     const void* hit = memmem(block.data() + from, block.size() - from, pattern.data(), pattern.size());
-    return hit == nullptr ? -1 : ToPosition(static_cast<std::size_t>(static_cast<const char*>(hit) - block.data()));
+    return hit == nullptr ? -1 : position(static_cast<std::size_t>(static_cast<const char*>(hit) - block.data()));
 }
 
-ByteBlock LeftBytes(const ByteBlock& block, std::int32_t count) {
+ByteBlock LeftBytes(const ByteBlock& block, std::int64_t count) {
     if (count <= 0) return ByteBlock();
     return ByteBlock(std::string(block.view().substr(0, static_cast<std::size_t>(count))));
 }
 
-ByteBlock LeftBytes(ByteBlock&& block, std::int32_t count) {
+ByteBlock LeftBytes(ByteBlock&& block, std::int64_t count) {
     if (count <= 0) return ByteBlock();
     std::string bytes = std::move(block.bytes());
     if (static_cast<std::size_t>(count) < bytes.size()) bytes.resize(static_cast<std::size_t>(count));

@@ -83,14 +83,15 @@ Text LeftText(const Text& text, std::int32_t count);
 std::int32_t FindInText(const Text& text, const Text& sought, std::int32_t start = 1,
                         bool ignoreCase = false);
 
-std::int32_t GetByteBlockLength(const ByteBlock& block);
+// Blocks count in 64 bits: a content file's wide form can pass 2 GiB.
+std::int64_t GetByteBlockLength(const ByteBlock& block);
 // N zero bytes; an empty block for N of 0 or less.
-ByteBlock MakeZeroBytes(std::int32_t count);
+ByteBlock MakeZeroBytes(std::int64_t count);
 // 1-based position of the pattern's first occurrence at or after start, or -1.
-std::int32_t FindInBytes(const ByteBlock& block, const ByteBlock& pattern, std::int32_t start = 1);
+std::int64_t FindInBytes(const ByteBlock& block, const ByteBlock& pattern, std::int64_t start = 1);
 // The first min(count, length) bytes; empty for count of 0 or less.
-ByteBlock LeftBytes(const ByteBlock& block, std::int32_t count);
+ByteBlock LeftBytes(const ByteBlock& block, std::int64_t count);
 // The same for a block the caller gives up, cut in place without a copy.
-ByteBlock LeftBytes(ByteBlock&& block, std::int32_t count);
+ByteBlock LeftBytes(ByteBlock&& block, std::int64_t count);
 
 }  // namespace rt

@@ -388,15 +388,32 @@ void SelectRow(int row) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
 }
 
-std::int32_t SelectedId() {
+// The section of the selected row. The list is unfiltered where this is
+// asked, so its rows are the entries that the store lists, in order.
+rt::Text SelectedSection() {
     const std::int32_t row = rt::ReadComponentProperty(main_window::kTitleList, rt::kListSelection).ToInt();
-    return rt::ListBoxGetItemData(main_window::kTitleList, row);
+    std::int32_t at = 0;
+    for (const rt::Text& section : rt::ListIniSections(SnippetIndexPath())) {
+        if (section == kSystemInfoSection) continue;
+        if (at++ == row) return section;
+    }
+    return rt::ToText(rt::ListBoxGetItemData(main_window::kTitleList, row));
 }
 
 // The viewer must show the selected entry's content, as far as it can be read.
 bool ShowsSelectedContent() {
-    const rt::Text content = ReadContentFile(rt::ToText(SelectedId()));
+    const rt::Text content = ReadContentFile(SelectedSection());
     return testsupport::ViewerBytes(main_window::kCodeViewer) == rt::AnsiToUtf8(content.view());
+}
+
+// Whether something stands where the entry's content file should be that
+// cannot be read as one; showing the entry must say so.
+bool ContentStandsUnreadable(const DataFolder& folder, const rt::Text& section) {
+    if (ContentFilePath(section).empty()) return false;
+    struct stat info {};
+    if (::stat(DiskPathOfContent(folder, section.bytes()).c_str(), &info) == 0)
+        return !S_ISREG(info.st_mode) || info.st_size > 0x7FFFFFFF;
+    return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
 }
 
 // Clicks a button that asks Yes/No and gives the answer; the report box, when
@@ -467,8 +484,12 @@ private slots:
         if (rows > 8) shown.push_back(rows - 1);
         shown.push_back(0);
         for (int r : shown) {
+            BoxAnswers answers({"确定"});
             SelectRow(r);
-            QVERIFY2(ShowsSelectedContent(), qPrintable(QString("row %1").arg(r)));
+            const QString where = QString("row %1").arg(r);
+            QVERIFY2(ShowsSelectedContent(), qPrintable(where));
+            const bool told = !answers.texts().isEmpty() && answers.texts()[0].startsWith("无法读取代码文件：");
+            QVERIFY2(told == ContentStandsUnreadable(folder, SelectedSection()), qPrintable(where));
         }
 
         // Saving as a new snippet, then over the first row's.
@@ -479,14 +500,17 @@ private slots:
         const QStringList added = ClickAndAnswer(snippet_window::kSaveButton, "是");
         QCOMPARE(Reports(added), row.newSaveFails);
         QVERIFY2(added.size() == (row.newSaveFails ? 2 : 1), qPrintable(added.join(" | ")));
-        const std::int32_t overwritten = SelectedId();
+        const rt::Text overwritten = SelectedSection();
         const QStringList changed = ClickAndAnswer(snippet_window::kSaveButton, "否");
         QCOMPARE(Reports(changed), row.overwriteFails);
         QVERIFY2(changed.size() == (row.overwriteFails ? 2 : 1), qPrintable(changed.join(" | ")));
 
-        // Deleting the last row.
-        SelectRow(rows - 1);
-        const std::int32_t deleted = SelectedId();
+        // Deleting the last row; showing it may say that it cannot be read.
+        {
+            BoxAnswers answers({"确定"});
+            SelectRow(rows - 1);
+        }
+        const rt::Text deleted = SelectedSection();
         const QStringList removal = ClickAndAnswer(main_window::kDeleteButton, "是");
         QCOMPARE(Reports(removal), row.deleteFails);
         QVERIFY2(removal.size() == (row.deleteFails ? 2 : 1), qPrintable(removal.join(" | ")));
@@ -494,7 +518,7 @@ private slots:
         // Everything that could be read is still there, but for what the
         // test itself overwrote and deleted.
         const std::map<std::string, Entry> after = ReadLibrary(folder);
-        const std::set<std::string> touched{rt::ToText(overwritten).bytes(), rt::ToText(deleted).bytes()};
+        const std::set<std::string> touched{overwritten.bytes(), deleted.bytes()};
         for (const auto& [section, entry] : before) {
             if (touched.count(section) != 0) continue;
             const auto found = after.find(section);

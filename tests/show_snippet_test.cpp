@@ -1,6 +1,13 @@
 // Selecting a title shows its content, converted from GBK, in the viewer.
 #include <QAbstractItemView>
+#include <QDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
@@ -9,6 +16,7 @@
 #include "support/program.hpp"
 
 using namespace app::main_window;
+using testsupport::BoxAnswers;
 using testsupport::DataFolder;
 using testsupport::Gbk;
 using testsupport::Program;
@@ -17,7 +25,33 @@ namespace {
 
 QByteArray Bytes(const rt::ByteBlock& block) { return QByteArray(block.data(), static_cast<qsizetype>(block.size())); }
 
+// What stands where the content file should be.
+enum class Standing { Folder, Pipe, LinkToItself, Sparse, Missing, LinkToNothing };
+
+// Lays it out; false when that cannot be done here.
+bool Lay(const DataFolder& folder, Standing standing, std::int64_t size) {
+    QDir().mkpath(QString::fromStdString(folder.file("代码目录")));
+    const std::string path = folder.file("代码目录/7.Q-Code");
+    switch (standing) {
+    case Standing::Folder: return QDir().mkpath(QString::fromStdString(path));
+    case Standing::Pipe: return ::mkfifo(path.c_str(), 0666) == 0;
+    case Standing::LinkToItself: return ::symlink("7.Q-Code", path.c_str()) == 0;
+    case Standing::LinkToNothing: return ::symlink("/nonexistent/7", path.c_str()) == 0;
+    case Standing::Missing: return true;
+    case Standing::Sparse: {
+        // Holes take no room on the disk, and the program must not read them.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool made = fd >= 0 && ::write(fd, "int a;", 6) == 6 && ::ftruncate(fd, size) == 0;
+        if (fd >= 0) ::close(fd);
+        return made;
+    }
+    }
+    return false;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Standing)
 
 class ShowSnippetTest : public QObject {
     Q_OBJECT
@@ -66,6 +100,45 @@ private slots:
         testsupport::SelectRow(kTitleList, 0);
         QCOMPARE(rt::ReadComponentProperty(kTitleList, rt::kListSelection).ToInt(), 0);
         QCOMPARE(QByteArray::fromStdString(testsupport::ViewerBytes(kCodeViewer)), shown);
+    }
+
+    void aContentFileThatCannotBeReadIsTold_data() {
+        QTest::addColumn<Standing>("standing");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("told");
+        const qint64 viewerHolds = 0x7FFFFFFF;  // the editing component's limit
+        QTest::newRow("a folder") << Standing::Folder << qint64(0) << true;
+        QTest::newRow("a named pipe") << Standing::Pipe << qint64(0) << true;
+        QTest::newRow("a link to itself") << Standing::LinkToItself << qint64(0) << true;
+        QTest::newRow("4 GiB and 1 byte") << Standing::Sparse << (qint64(1) << 32) + 1 << true;
+        QTest::newRow("one byte more than the viewer holds") << Standing::Sparse << viewerHolds + 1 << true;
+        QTest::newRow("missing") << Standing::Missing << qint64(0) << false;
+        QTest::newRow("a link to nothing") << Standing::LinkToNothing << qint64(0) << false;
+    }
+    void aContentFileThatCannotBeReadIsTold() {
+        QFETCH(Standing, standing);
+        QFETCH(qint64, size);
+        QFETCH(bool, told);
+        DataFolder folder;
+        folder.writeSnippetIndex("[7]\r\n代码名称=x\r\n");
+        if (!Lay(folder, standing, size)) QSKIP("cannot lay out the content file here");
+        Program program(folder);
+        rt::CodeEditAddText(kCodeViewer, rt::Text(std::string_view("typed, not saved")), -1);
+        {
+            BoxAnswers answers({"确定"});
+            testsupport::SelectRow(kTitleList, 0);
+            if (told) {
+                QCOMPARE(answers.texts().size(), 1);
+                const QString box = answers.texts().front();
+                QVERIFY2(box.startsWith("无法读取代码文件：") && box.contains("代码目录\\7.Q-Code\n原因："),
+                         qPrintable(box));
+                QVERIFY2(!box.endsWith("原因："), qPrintable(box));
+            } else {
+                QCOMPARE(answers.texts(), QStringList());
+            }
+        }
+        // Emptied as for any selection, and left so.
+        QCOMPARE(testsupport::ViewerBytes(kCodeViewer), std::string());
     }
 
     void arrowKeysShowTheNextSnippet() {
