@@ -22,6 +22,8 @@ FileStamp FileStamp::Of(const struct stat& info) {
     stamp.size = static_cast<std::int64_t>(info.st_size);
     stamp.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
     stamp.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    stamp.changedSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    stamp.changedNanoseconds = static_cast<std::int64_t>(info.st_ctim.tv_nsec);
     return stamp;
 }
 
@@ -58,20 +60,15 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes and flushes the temp file; on success leaves its stamp in *written.
-bool FillTempFile(int fd, const std::string& targetPath, std::span<const std::string_view> pieces,
-                  FileStamp* written) {
+// Writes and flushes the temp file, with the target's permission bits.
+bool FillTempFile(int fd, const std::string& targetPath, std::span<const std::string_view> pieces) {
     struct stat target {};
     if (::stat(targetPath.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
         ::fchmod(fd, target.st_mode & 07777) != 0)
         return false;
     for (std::string_view piece : pieces)
         if (!WriteAll(fd, piece)) return false;
-    if (::fsync(fd) != 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return false;
-    if (written) *written = FileStamp::Of(info);
-    return true;
+    return ::fsync(fd) == 0;
 }
 
 }  // namespace
@@ -144,16 +141,19 @@ bool WriteWholeFileAtomically(const std::string& fsPath, std::span<const std::st
         RecordFileError(errno);
         return false;
     }
-    bool ok = FillTempFile(fd, fsPath, pieces, written);
+    bool ok = FillTempFile(fd, fsPath, pieces);
     int failure = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
     if (ok && ::rename(tempPath.c_str(), fsPath.c_str()) != 0) {
         ok = false;
         failure = errno;
     }
+    // The stamp is taken after the rename, which sets the file's change
+    // time: taken before, the store would read its own write back as a
+    // change of someone else's.
+    struct stat info {};
+    if (ok && written && ::fstat(fd, &info) == 0) *written = FileStamp::Of(info);
+    // Once fsync has had the bytes, closing cannot lose them.
+    ::close(fd);
     if (!ok) {
         ::unlink(tempPath.c_str());
         RecordFileError(failure);

@@ -18,6 +18,10 @@ struct FileStamp {
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    // An editor may put the modification time back; the change time it
+    // cannot, so an edit of the same size in place still shows.
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
 
     static FileStamp Of(const struct stat& info);
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
