@@ -67,6 +67,9 @@ void OnSaveSnippetClicked() {
 
     std::int32_t id = 0;
     if (rt::ShowMessageBox(kAskSaveSnippet, rt::MB_YESNO) == rt::IDYES) {
+        // Until the entry and its counter are written, no other copy of the
+        // program may choose an identifier.
+        const rt::IniFileLock lock(SnippetIndexPath());
         id = NewIdentifier(SnippetIndexPath(), kSnippetTitleKey, true);
         WriteSnippetKeys(rt::ToText(id), report);
         report.CheckWrite(rt::WriteIniValue(SnippetIndexPath(), kSystemInfoSection, kCounterKey, rt::ToText(id)),
