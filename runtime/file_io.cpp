@@ -93,7 +93,7 @@ int ReopenAsFile(int pathFd, const struct stat& seen, const std::string& fsPath,
     struct stat now {};
     if (::fstat(fd, &now) != 0 || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) {
         ::close(fd);
-        errno = EAGAIN;
+        errno = EINVAL;
         return -1;
     }
     return fd;

@@ -43,6 +43,7 @@ std::string FolderOf(const std::string& fsPath) {
 }  // namespace
 
 FolderLock::FolderLock(const std::string& fsPath) {
+    if (fsPath.empty()) return;
     int fd = ::open(FolderOf(fsPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     struct stat info {};

@@ -22,9 +22,10 @@ bool WriteIniValue(const Text& path, const Text& section, const Text& key, const
 // With key and value omitted: deletes the section with all its keys.
 bool WriteIniValue(const Text& path, const Text& section);
 
-// Keeps other copies of the program from writing an index file, from its
-// making to the end of its scope: for a read and the writes that depend on
-// it, such as choosing a new identifier and writing its entry and counter.
+// Keeps other copies of the program from writing an index file (and the
+// other index files of its folder), from its making to the end of its
+// scope: for a read and the writes that depend on it, such as choosing a new
+// identifier and writing its entry and counter.
 // Reads within the scope see the file as it is on disk once the lock is
 // had. Hold none while the user is asked something: other copies would wait.
 class IniFileLock {
