@@ -125,7 +125,10 @@ private slots:
             for (auto& copy : running) QVERIFY(copy->says("done", 120000));
             for (auto& copy : running) QVERIFY(copy->endsWell());
             ExpectEverySave(ReadLibrary(folder.path()), copies);
-            if (QTest::currentTestFailed()) return qInfo("in round %d", round);
+            if (QTest::currentTestFailed()) {
+                qInfo("in round %d", round);
+                return;
+            }
         }
     }
 
