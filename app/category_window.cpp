@@ -30,6 +30,9 @@ void LoadCategoryListBox() {
 void OnSaveCategoryClicked() {
     WriteReport report;
     if (rt::ShowMessageBox(kAskSaveCategory, rt::MB_YESNO) == rt::IDYES) {
+        // Until the entry and its counter are written, no other copy of the
+        // program may choose an identifier.
+        const rt::IniFileLock lock(CategoryIndexPath());
         const std::int32_t id = NewIdentifier(CategoryIndexPath(), kCategoryNameKey, false);
         const rt::Text name = rt::ReadComponentProperty(kNameBox, rt::kCaption).ToText();
         report.CheckWrite(rt::WriteIniValue(CategoryIndexPath(), rt::ToText(id), kCategoryNameKey, name),

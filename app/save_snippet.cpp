@@ -68,6 +68,9 @@ void OnSaveSnippetClicked() {
 
     rt::Text section;
     if (rt::ShowMessageBox(kAskSaveSnippet, rt::MB_YESNO) == rt::IDYES) {
+        // Until the entry and its counter are written, no other copy of the
+        // program may choose an identifier.
+        const rt::IniFileLock lock(SnippetIndexPath());
         const std::int32_t id = NewIdentifier(SnippetIndexPath(), kSnippetTitleKey, true);
         section = rt::ToText(id);
         WriteSnippetKeys(section, report);

@@ -29,7 +29,7 @@ void WriteReport::CheckRemoval(bool succeeded, const rt::Text& path) {
 }
 
 void WriteReport::Record(const char* utf8What, const rt::Text& path, const rt::Text& reason) {
-    rt::Text line = rt::Ansi(utf8What) + path;
+    rt::Text line = rt::Ansi(utf8What) + rt::DisplayPath(path);
     if (!reason.empty()) line += kNewLine.text() + kReason.text() + reason;
     lines_.push_back(std::move(line));
 }

@@ -36,9 +36,18 @@ bool FileExists(const Text& path);
 // Creates that one folder (not its parents); false when it exists or fails.
 bool MakeDirectory(const Text& path);
 
-// Why the last failing call of this family (or of the INI store) failed, in
-// the system's words; the empty text when the last call succeeded.
+// Why the last failing call of this family (or of the INI store) failed, as
+// FileErrorReason words it; the empty text when the last call succeeded.
 Text LastFileError();
+// The reason of a failed file access as the user is told it: short Chinese
+// for the causes a user meets (a full disk, no permission, a read-only disk,
+// a folder or a file in the way, a file too large, a disk error), the
+// system's own text for the rest.
+Text FileErrorReason(int errnoValue);
+
+// A path as the user's file manager shows it: the file system's spelling,
+// "/" between the folders.
+Text DisplayPath(const Text& path);
 
 // The file-system name of an ANSI path: the run directory's own spelling is
 // kept as the system gave it (so a folder GBK cannot spell still works), the
@@ -52,7 +61,7 @@ void SetRunDirectoryForTesting(const std::string& utf8Folder);
 // Writes bytes to a file-system path the safe way (temp file, flush, rename).
 // Shared by WriteFileBytes and the INI store.
 bool WriteWholeFileAtomically(const std::string& fsPath, std::string_view bytes);
-// Records the reason of a failure for LastFileError (errno's text).
+// Records the reason of a failure for LastFileError.
 void RecordFileError(int errnoValue);
 void ClearFileError();
 

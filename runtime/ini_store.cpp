@@ -205,10 +205,18 @@ bool Commit(CachedIniFile& file, const IniEdit& edit) {
     return true;
 }
 
-// The file for a write, or null (with the reason recorded) when it is there
-// but could not be read, or not in a form it could be written back in:
-// rewriting it would lose what it holds.
-CachedIniFile* FileForWrite(std::string_view path) {
+// The lock a write holds from its look at the disk to its rename.
+std::string LockedPathOf(std::string_view path) { return ToFileSystemPath(Text(path)); }
+
+// The file for a write, looked at afresh under the lock, or null (with the
+// reason recorded) when another copy holds the lock too long, or when the
+// file is there but could not be read, or is not in a form it could be
+// written back in: rewriting it would lose what it holds.
+CachedIniFile* FileForWrite(std::string_view path, const FolderLock& lock) {
+    if (lock.error() != 0) {
+        RecordFileError(lock.error());
+        return nullptr;
+    }
     CachedIniFile& file = Store().Locate(path, true);
     if (file.readError != 0) {
         RecordFileError(file.readError);
@@ -272,7 +280,8 @@ bool WriteIniValue(const Text& path, const Text& section, const Text& key, const
         RecordFileError(EINVAL);
         return false;
     }
-    CachedIniFile* file = FileForWrite(filePath);
+    const FolderLock lock(LockedPathOf(filePath));
+    CachedIniFile* file = FileForWrite(filePath, lock);
     if (!file) return false;
     // A line break inside a value would end its line and could forge keys or
     // sections of its own.
@@ -290,7 +299,8 @@ bool WriteIniValue(const Text& path, const Text& section) {
         RecordFileError(EINVAL);
         return false;
     }
-    CachedIniFile* file = FileForWrite(filePath);
+    const FolderLock lock(LockedPathOf(filePath));
+    CachedIniFile* file = FileForWrite(filePath, lock);
     if (!file) return false;
     const std::optional<IniEdit> edit = file->document.PlanDeleteSection(InFileText(file->form, sectionName));
     if (!edit) {
@@ -298,6 +308,12 @@ bool WriteIniValue(const Text& path, const Text& section) {
         return true;  // nothing to delete: the file stays untouched
     }
     return Commit(*file, *edit);
+}
+
+IniFileLock::IniFileLock(const Text& path) : lock_(LockedPathOf(SkipLeadingControls(path.view()))) {
+    // What was read before the lock was had may be out of date already.
+    const std::string_view filePath = SkipLeadingControls(path.view());
+    if (!filePath.empty()) Store().LocateAfresh(filePath, true);
 }
 
 void ForgetCachedIniFile(const std::string& fsPath) { Store().Forget(fsPath); }

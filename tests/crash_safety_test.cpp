@@ -54,12 +54,15 @@ int CountBegins(const std::string& journalPath) {
     return count;
 }
 
+// Temp files are named ".<name>.<pid>.<random>.tmp".
 bool HasTempFileOf(const std::string& folder, qint64 pid) {
-    const std::string suffix = "." + std::to_string(pid) + ".tmp";
+    const std::string writer = "." + std::to_string(pid) + ".";
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) return false;
-    while (const dirent* entry = ::readdir(dir.get()))
-        if (std::string_view(entry->d_name).ends_with(suffix)) return true;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        if (name.ends_with(".tmp") && name.find(writer) != std::string_view::npos) return true;
+    }
     return false;
 }
 
@@ -407,7 +410,8 @@ std::string Library::checkCategories(std::map<int, std::set<std::string>>& found
 }
 
 // The folder holds the program's files and, from killed writes, temp files
-// ".<name>.<pid>.tmp" that nothing may take for data; nothing else.
+// ".<name>.<pid>.<random>.tmp" that nothing may take for data (the next
+// child removes those of the children killed before it); nothing else.
 std::string Library::checkFolderNames() {
     std::string problems;
     strays_ = Strays();
@@ -426,9 +430,9 @@ std::string Library::checkFolderNames() {
         }
     };
     sweep(folder_, std::regex("代码数据\\.Q-DB|代码分类\\.Q-DB|代码目录"),
-          std::regex("\\.(代码数据|代码分类)\\.Q-DB\\.[0-9]+\\.tmp"), strays_.indexFiles);
+          std::regex("\\.(代码数据|代码分类)\\.Q-DB\\.[0-9]+\\.[0-9a-f]{12}\\.tmp"), strays_.indexFiles);
     sweep(folder_ + "/" + kContentFolder, std::regex("[0-9]+\\.Q-Code"),
-          std::regex("\\.[0-9]+\\.Q-Code\\.[0-9]+\\.tmp"), strays_.contentFiles);
+          std::regex("\\.[0-9]+\\.Q-Code\\.[0-9]+\\.[0-9a-f]{12}\\.tmp"), strays_.contentFiles);
     return problems;
 }
 

@@ -34,6 +34,7 @@
 #include "runtime/ini_cache.hpp"
 #include "runtime/lists.hpp"
 #include "support/fixture.hpp"
+#include "support/no_write_access.hpp"
 #include "support/program.hpp"
 
 using namespace app;
@@ -134,6 +135,7 @@ private:
 // What a row leaves in place until its folder is removed.
 struct RowFaults {
     std::unique_ptr<FullFileSystem> fullDisk;
+    std::unique_ptr<testsupport::WithoutWriteAccess> noWriteAccess;
 };
 
 // ---- The damages ------------------------------------------------------------
@@ -266,20 +268,15 @@ std::string FullDisk(const DataFolder& folder, RowFaults& faults) {
     return {};
 }
 
-// Without privileges: a folder stands at the name of every temp file the
-// atomic writer would make (".<name>.<pid>.tmp" beside its target), so no
-// file of the folder can be replaced.
-std::string TempNamesTaken(const DataFolder& folder, RowFaults&) {
+// A data folder, its content folder and every file in them without write
+// permission (and, as root, the writes made as an unprivileged user), so no
+// file of the folder can be replaced or written.
+std::string ReadOnlyFolder(const DataFolder& folder, RowFaults& faults) {
     WriteCategories(folder);
     folder.write(kSnippetIndex, SoundEntries(folder));
-    const std::string pid = std::to_string(::getpid());
-    const auto block = [&](const std::string& relative) {
-        QDir().mkpath(QString::fromStdString(folder.file(relative)));
-    };
-    block("." + kSnippetIndex + "." + pid + ".tmp");
-    block("." + kCategoryIndex + "." + pid + ".tmp");
-    for (int id = 1; id <= 10; ++id) block("代码目录/." + std::to_string(id) + ".Q-Code." + pid + ".tmp");
-    return {};
+    faults.noWriteAccess = std::make_unique<testsupport::WithoutWriteAccess>(
+        std::vector<std::string>{folder.path(), folder.file("代码目录")});
+    return faults.noWriteAccess->failure();
 }
 
 struct Damage {
@@ -306,7 +303,7 @@ const Damage kDamages[] = {
     // row's too (it cannot be removed).
     {"content files that cannot be read", UnreadableContent, true, false, true, true},
     {"a data folder on a full disk", FullDisk, false, true, true, true},
-    {"a data folder whose files cannot be replaced", TempNamesTaken, false, true, true, true},
+    {"a data folder whose files cannot be replaced", ReadOnlyFolder, false, true, true, true},
 };
 
 // ---- Reading what the folder holds ------------------------------------------

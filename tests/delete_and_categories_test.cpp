@@ -1,15 +1,13 @@
 // Deleting snippets after the question, and the category window's add,
 // rename and delete, clicked as a user would.
 #include <QAbstractItemView>
-#include <QDir>
-
-#include <unistd.h>
 #include <QTest>
 
 #include "app/globals.hpp"
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/components.hpp"
+#include "support/no_write_access.hpp"
 #include "support/program.hpp"
 
 using namespace app;
@@ -81,9 +79,9 @@ private slots:
         DataFolder folder;
         folder.writeSnippetIndex(kThreeSnippets);
         folder.writeContent("2", "second");
-        // A folder where the index's replacement would be written makes the
-        // deletion of the section fail for real, also as root.
-        QDir().mkpath(QString::fromStdString(folder.file(".代码数据.Q-DB." + std::to_string(getpid()) + ".tmp")));
+        // Without write access the deletion of the section fails for real.
+        const testsupport::WithoutWriteAccess readOnly({folder.path(), folder.file("代码目录")});
+        QVERIFY2(readOnly.failure().empty(), readOnly.failure().c_str());
         Program program(folder);
         SelectRow(main_window::kTitleList, 1);
         BoxAnswers answers({"是", "确定"});

@@ -259,8 +259,11 @@ void FilesTest::interruptedWriteLeavesOldOrNewFile() {
         QVERIFY2(isWhole(testsupport::ReadFile(file)), qPrintable(QString("round %1").arg(round)));
         // A temp file left behind shows the kill came in the middle of a write.
         const std::string name = file.substr(file.rfind('/') + 1);
-        const std::string temp = Disk("/." + name + "." + std::to_string(pid) + ".tmp");
-        if (::unlink(temp.c_str()) == 0) ++killedMidWrite;
+        const QString temp = QString::fromStdString("." + name + "." + std::to_string(pid) + ".*.tmp");
+        for (const QString& left : QDir(folder_->path()).entryList({temp}, QDir::Files | QDir::Hidden)) {
+            QVERIFY(QFile::remove(folder_->path() + "/" + left));
+            ++killedMidWrite;
+        }
     }
     qInfo("%d of 15 kills came in the middle of a write", killedMidWrite);
     QVERIFY(killedMidWrite > 0);

@@ -3,6 +3,7 @@
 // mix of writes the copy answers as a fresh parse of the file does.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTest>
 
@@ -30,6 +31,7 @@ private slots:
     void init() { QVERIFY(Reset()); }
 
     void seesOtherProgramsChangesFromNextDelivery();
+    void seesAnEditThatPutsTheTimeBack();
     void seesItsOwnWritesAtOnce();
     void copyStaysInStepWithTheDisk();
 };
@@ -72,6 +74,27 @@ void IniCacheTest::seesOtherProgramsChangesFromNextDelivery() {
     QCOMPARE(::unlink(DiskPath().c_str()), 0);
     rt::MarkEventDelivery();
     QCOMPARE(Listing(), QList<QByteArray>());
+}
+
+// An editor that rewrites the file in place, keeps its size and puts the
+// modification time back: only the change time tells, and a write must not
+// drop the edit.
+void IniCacheTest::seesAnEditThatPutsTheTimeBack() {
+    Put(rt::Utf8ToAnsi("[1]\r\n代码名称=aaaa\r\n"));
+    QCOMPARE(B(Read("1", "代码名称")), G("aaaa"));
+    struct stat before {};
+    QCOMPARE(::stat(DiskPath().c_str(), &before), 0);
+    QTest::qSleep(20);  // past the clock's grain, so the change time moves
+    const int fd = ::open(DiskPath().c_str(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const std::string edited = rt::Utf8ToAnsi("[1]\r\n代码名称=bbbb\r\n");
+    QCOMPARE(::write(fd, edited.data(), edited.size()), static_cast<ssize_t>(edited.size()));
+    ::close(fd);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, DiskPath().c_str(), times, 0), 0);
+
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("2"), T("代码名称"), T("二")));
+    QCOMPARE(QByteArray::fromStdString(OnDisk()), G("[1]\r\n代码名称=bbbb\r\n[2]\r\n代码名称=二\r\n"));
 }
 
 void IniCacheTest::seesItsOwnWritesAtOnce() {
