@@ -25,7 +25,6 @@ namespace {
 const AnsiLiteral kCannotRead{"无法读取代码文件："};
 const AnsiLiteral kReason{"\n原因："};
 const AnsiLiteral kTooLargeForViewer{"内容太长，代码框容纳不下"};
-constexpr std::int32_t kWarningIcon = 0x30;  // MB_ICONWARNING
 
 // Frees a large block at once. Assigning an empty value would not: a string
 // keeps its old buffer for the next contents.
@@ -35,17 +34,13 @@ void Release(Block& block) {
     block = Block();
 }
 
-// Why the last file command failed, in the words the runtime gives; the one
-// place to change when failures are worded otherwise.
-rt::Text FileFailureReason() { return rt::LastFileError(); }
-
 // A content file that is there but cannot be shown is said so, once: an
 // empty viewer alone would look like an empty snippet, and a save over it
 // would then lose the text.
 void ReportUnreadable(const rt::Text& path, const rt::Text& reason) {
-    rt::Text message = kCannotRead.text() + path;
+    rt::Text message = kCannotRead.text() + rt::DisplayPath(path);
     if (!reason.empty()) message += kReason.text() + reason;
-    rt::ShowMessageBox(message, rt::MB_OK | kWarningIcon);
+    rt::ShowMessageBox(message, rt::MB_OK | rt::MB_ICONWARNING);
 }
 
 }  // namespace
@@ -58,7 +53,7 @@ void OnSnippetSelected() {
     // viewer holds is refused before it is read.
     std::optional<rt::ByteBlock> file = rt::ReadFileBytesUpTo(path, rt::kCodeEditMaxLength);
     if (!file) {
-        ReportUnreadable(path, FileFailureReason());
+        ReportUnreadable(path, rt::LastFileError());
         return;
     }
     // Each step hands its block on to the next: a content file of tens of

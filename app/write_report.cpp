@@ -38,7 +38,7 @@ void WriteReport::ShowIfFailed() const {
     if (lines_.empty()) return;
     rt::Text message = kHeading;
     for (const rt::Text& line : lines_) message += kNewLine.text() + line;
-    rt::ShowMessageBox(message, rt::MB_OK | 0x30);
+    rt::ShowMessageBox(message, rt::MB_OK | rt::MB_ICONWARNING);
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@ namespace rt {
 
 inline constexpr std::int32_t MB_OK = 0;
 inline constexpr std::int32_t MB_YESNO = 4;
+inline constexpr std::int32_t MB_ICONWARNING = 0x30;
 inline constexpr std::int32_t IDYES = 5;
 inline constexpr std::int32_t IDNO = 6;
 

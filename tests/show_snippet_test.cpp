@@ -130,7 +130,7 @@ private slots:
             if (told) {
                 QCOMPARE(answers.texts().size(), 1);
                 const QString box = answers.texts().front();
-                QVERIFY2(box.startsWith("无法读取代码文件：") && box.contains("代码目录\\7.Q-Code\n原因："),
+                QVERIFY2(box.startsWith("无法读取代码文件：") && box.contains("代码目录/7.Q-Code\n原因："),
                          qPrintable(box));
                 QVERIFY2(!box.endsWith("原因："), qPrintable(box));
             } else {

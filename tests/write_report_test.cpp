@@ -150,7 +150,12 @@ private slots:
         if (!skip.empty()) QSKIP(skip.c_str());
         // The listed snippet saved over with a text of its own.
         Program program(folder);
-        testsupport::SelectRow(main_window::kTitleList, 0);
+        {
+            // A folder standing at the content file's path is told when shown.
+            BoxAnswers shown({"确定"});
+            testsupport::SelectRow(main_window::kTitleList, 0);
+            QCOMPARE(shown.texts().size(), cause == "folder where the file should be" ? 1 : 0);
+        }
         rt::CodeEditAddText(main_window::kCodeViewer, rt::Text(std::string(20000, 'x')), -1);
         testsupport::Click(main_window::kAddButton);
         QVERIFY(Program::window(kSnippetWindow));
