@@ -92,11 +92,12 @@ void RuntimeWindow::applySettings() {
 void RuntimeWindow::fitToOuterRect(const QMargins& frame) {
     const QSize client = (outerRect_.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
                              .expandedTo(QSize(0, 0));
-    if (form_.settings.sizable)
-        resize(client);
-    else
-        setFixedSize(client);
-    move(outerRect_.topLeft());
+    // Place and size change in one step, so the window is never seen half
+    // fitted; a fixed size is let go first and held again after.
+    const bool fixed = !form_.settings.sizable;
+    if (fixed) setMinimumSize(client);
+    setGeometry(QRect(outerRect_.topLeft() + QPoint(frame.left(), frame.top()), client));
+    if (fixed) setMaximumSize(client);
 }
 
 void RuntimeWindow::build() {
