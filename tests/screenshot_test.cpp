@@ -1,5 +1,6 @@
-// The real program on a real X server (Xvfb): a picture of the screen, with
-// pixels checked where the main window's skin and viewer must show.
+// The real program on a real X server (Xvfb), a snippet shown: a picture of
+// the screen, with pixels checked where the main window's skin and viewer
+// must show. The picture is the README's.
 #include <QApplication>
 #include <QColor>
 #include <QTest>
@@ -34,12 +35,28 @@ private slots:
                           "[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n[系统信息]\r\n当前编号=3\r\n"
                           "[2]\r\n代码名称=网页模板\r\n代码分类=网页\r\n[3]\r\n代码名称=读取文件\r\n代码分类=C语言\r\n");
         program.writeData("代码分类.Q-DB", "[1]\r\n分类名称=C语言\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n分类名称=网页\r\n");
+        program.writeData("代码目录/1.Q-Code",
+                          "// 快速排序：以最后一个元素为基准分区\r\n"
+                          "int partition(int items[], int low, int high)\r\n"
+                          "{\r\n"
+                          "    int pivot = items[high];\r\n"
+                          "    int index = low - 1;\r\n"
+                          "    for (int j = low; j != high; j++)\r\n"
+                          "        if (pivot >= items[j])\r\n"
+                          "            swap(items, ++index, j);\r\n"
+                          "    swap(items, index + 1, high);\r\n"
+                          "    return index + 1;\r\n"
+                          "}\r\n");
         QVERIFY(program.start());
         QVERIFY2(!program.mainWindow().id.isEmpty(), "the main window did not appear");
-        const QImage image = GrabScreen();
 
         // No window manager: the 700 x 511 window is centred without a frame.
         const QPoint client((kScreenWidth - 700) / 2, (kScreenHeight - 511) / 2);
+        // The first title clicked: its text shows in the viewer's top lines.
+        ClickAt(client + QPoint(40, 99));
+        QVERIFY(WaitUntil([&] { return HasDarkInk(GrabScreen().copy(QRect(client + QPoint(186, 94), QSize(300, 40)))); }));
+        QTest::qWait(300);
+        const QImage image = GrabScreen();
         const auto at = [&](int x, int y) { return image.pixel(client + QPoint(x, y)); };
         const QRgb banner = at(350, 40);
         QVERIFY2(qGreen(banner) > 120 && qGreen(banner) > qRed(banner) + 30 && qBlue(banner) < 80,
