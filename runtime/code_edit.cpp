@@ -87,7 +87,8 @@ private:
 // changed is another matter: its removal and the text that replaces it are
 // one step that undo takes back.
 void CodeViewerEditor::clearAll() {
-    endReplacement();
+    // Emptied already within this event, the step waits for its text.
+    if (replacing_) return;
     if (SendScintilla(SCI_GETMODIFY) == 0) {
         const WholeChange change(*this, WholeChange::Dropped);
         SendScintilla(SCI_CLEARALL);
@@ -142,6 +143,7 @@ void CodeViewerEditor::addText(const Text& utf8, std::int32_t length) {
         add();
     }
 }
+
 void CodeViewerEditor::setSelection(std::int32_t start, std::int32_t end) {
     if (start < 0) return;
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
