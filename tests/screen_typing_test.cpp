@@ -38,7 +38,8 @@ private:
 
 private slots:
     void initTestCase() {
-        if (!server_.running()) QSKIP(qPrintable(server_.problem()));
+        if (!XServer::installed()) QSKIP("Xvfb is not installed");
+        QVERIFY2(server_.running(), qPrintable(server_.problem()));
     }
 
     void typedTextComesBackAfterItWasReplaced_data() {

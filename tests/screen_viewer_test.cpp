@@ -83,7 +83,8 @@ private:
 
 private slots:
     void initTestCase() {
-        if (!server_.running()) QSKIP(qPrintable(server_.problem()));
+        if (!XServer::installed()) QSKIP("Xvfb is not installed");
+        QVERIFY2(server_.running(), qPrintable(server_.problem()));
         program_ = std::make_unique<ProgramOnScreen>(server_);
         program_->writeData("代码数据.Q-DB",
                             "[系统信息]\r\n当前编号=2\r\n[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n"

@@ -3,6 +3,7 @@
 // centred, from the start; a move or a resize by the user is kept, and the
 // main window lays itself out for the size the user gave it.
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -42,8 +43,10 @@ private:
 
 private slots:
     void initTestCase() {
-        if (!server_.running()) QSKIP(qPrintable(server_.problem()));
-        if (!server_.startWindowManager()) QSKIP("openbox is not installed or did not start");
+        if (!XServer::installed()) QSKIP("Xvfb is not installed");
+        QVERIFY2(server_.running(), qPrintable(server_.problem()));
+        if (QStandardPaths::findExecutable("openbox").isEmpty()) QSKIP("openbox is not installed");
+        QVERIFY2(server_.startWindowManager(), "openbox did not start");
         program_ = std::make_unique<ProgramOnScreen>(server_);
         program_->writeData("代码分类.Q-DB", "[系统信息]\r\n当前编号=1\r\n[1]\r\n分类名称=C语言\r\n");
         QVERIFY(program_->start());

@@ -29,7 +29,8 @@ private:
 
 private slots:
     void mainWindowShowsItsSkinAndViewer() {
-        if (!server_.running()) QSKIP(qPrintable(server_.problem()));
+        if (!XServer::installed()) QSKIP("Xvfb is not installed");
+        QVERIFY2(server_.running(), qPrintable(server_.problem()));
         ProgramOnScreen program(server_);
         program.writeData("代码数据.Q-DB",
                           "[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n[系统信息]\r\n当前编号=3\r\n"

@@ -62,8 +62,10 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
+bool XServer::installed() { return !QStandardPaths::findExecutable("Xvfb").isEmpty(); }
+
 XServer::XServer() {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
+    if (!installed()) {
         problem_ = "Xvfb is not installed";
         return;
     }
@@ -103,7 +105,7 @@ XServer::~XServer() {
 }
 
 bool XServer::startWindowManager() {
-    if (!running() || QStandardPaths::findExecutable("openbox").isEmpty()) return false;
+    if (!running()) return false;
     windowManager_.setProcessEnvironment(environment());
     windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     EndWithTheTest(windowManager_);

@@ -31,8 +31,9 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
+    static bool installed();
     bool running() const { return !display_.isEmpty(); }
-    // Why it is not running, for a skip message.
+    // Why it is not running.
     const QString& problem() const { return problem_; }
     // Starts openbox and waits until it manages the screen.
     bool startWindowManager();
