@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QMenu>
 
+#include <cmath>
+
 namespace rt {
 namespace {
 
@@ -34,7 +36,24 @@ long Send(const Sci& editor, unsigned int message, unsigned long wParam = 0, lon
     return editor.SendScintilla(message, wParam, lParam);
 }
 
+// Scintilla sizes its default style by the point size of the application
+// font, which a font set by pixel size lacks (-1): it would fall back to its
+// floor of 2 points and draw text 3 pixels high. So the editor's default
+// style takes the widget's font, face and size, and every style (the line
+// numbers' too) starts from it.
+void UseWidgetFont(const Sci& editor) {
+    const QFont font = editor.font();
+    const double points =
+        font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / editor.logicalDpiY();
+    const QByteArray face = font.family().toUtf8();
+    editor.SendScintilla(Sci::SCI_STYLESETFONT, static_cast<unsigned long>(Sci::STYLE_DEFAULT), face.constData());
+    Send(editor, Sci::SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(Sci::STYLE_DEFAULT),
+         std::lround(points * static_cast<double>(Sci::SC_FONT_SIZE_MULTIPLIER)));
+    Send(editor, Sci::SCI_STYLECLEARALL);
+}
+
 void ApplySettings(const Sci& editor, const QJsonObject& block) {
+    UseWidgetFont(editor);
     Send(editor, Sci::SCI_SETCODEPAGE, static_cast<unsigned long>(block.value("codePage").toInt(Sci::SC_CP_UTF8)));
     Send(editor, Sci::SCI_SETVSCROLLBAR, block.value("vScrollBar").toBool(true) ? 1 : 0);
     Send(editor, Sci::SCI_SETHSCROLLBAR, block.value("hScrollBar").toBool(false) ? 1 : 0);

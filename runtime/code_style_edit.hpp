@@ -15,7 +15,9 @@ class CodeViewerEditor : public QsciScintillaBase {
 public:
     explicit CodeViewerEditor(QWidget* parent);
 
-    // Empties the viewer and starts it afresh, without undo history.
+    // Empties the viewer. Unedited, it starts afresh without undo history;
+    // typed or changed text stays undoable, together with the text added
+    // next within the same event.
     void clearAll();
     // Adds UTF-8 bytes at the caret: length -1 the whole text, 0..size that
     // many bytes, longer the whole text, below -1 nothing.
@@ -28,6 +30,12 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Closes the undo step of a clear that replaced edited text.
+    void endReplacement();
+
+    bool replacing_ = false;   // that step is open
 };
 
 class CodeStyleEdit : public Component {

@@ -88,6 +88,8 @@ ListBox::ListBox(const ComponentRecord& record, const ComponentContext& context)
     view_->setPalette(palette);
 
     view_->setUniformItemSizes(true);
+    // A row too long for the list is cut at its edge, as it stands.
+    view_->setTextElideMode(Qt::ElideNone);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

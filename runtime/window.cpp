@@ -80,17 +80,24 @@ void RuntimeWindow::applySettings() {
     }
     outerRect_ = QRect(place, QSize(settings.width, settings.height));
     // Where the platform knows the frame before the window shows, the client
-    // area is fitted at once; else once the window manager has framed it.
+    // area is fitted at once; else when the window is first exposed.
     create();
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    frameCorrected_ = !frame.isNull();
+    fitToOuterRect(frame);
+    if (frame.isNull() && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+}
+
+// The client area is the form's outer size less the frame, and the frame
+// goes where the form's centring placed it.
+void RuntimeWindow::fitToOuterRect(const QMargins& frame) {
     const QSize client = (outerRect_.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
                              .expandedTo(QSize(0, 0));
-    if (settings.sizable)
-        resize(client);
-    else
-        setFixedSize(client);
-    move(place);
+    // Place and size change in one step, so the window is never seen half
+    // fitted; a fixed size is let go first and held again after.
+    const bool fixed = !form_.settings.sizable;
+    if (fixed) setMinimumSize(client);
+    setGeometry(QRect(outerRect_.topLeft() + QPoint(frame.left(), frame.top()), client));
+    if (fixed) setMaximumSize(client);
 }
 
 void RuntimeWindow::build() {
@@ -242,13 +249,11 @@ void RuntimeWindow::paintEvent(QPaintEvent*) {
 
 void RuntimeWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    correctForFrame();
     reportMove();
 }
 
 void RuntimeWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    correctForFrame();
     reportSize();
 }
 
@@ -257,11 +262,6 @@ void RuntimeWindow::resizeEvent(QResizeEvent* event) {
 void RuntimeWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) reportSize();
-}
-
-void RuntimeWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    correctForFrame();
 }
 
 void RuntimeWindow::reportMove() {
@@ -278,23 +278,18 @@ void RuntimeWindow::reportSize() {
     deliver(form_.selfId, kWindowResized);
 }
 
-// The form gives the outer size. Once a window manager has framed the window
-// the client area is made smaller by the frame, and the frame put where the
-// form's centring placed it.
-void RuntimeWindow::correctForFrame() {
-    if (frameCorrected_ || !isVisible() ||
-        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    const QSize frame = frameGeometry().size();
-    const QSize client = geometry().size();
-    if (frame == client) return;
-    frameCorrected_ = true;
-    const QSize inner = (outerRect_.size() - (frame - client)).expandedTo(QSize(0, 0));
-    if (form_.settings.sizable)
-        resize(inner);
-    else
-        setFixedSize(inner);
-    move(outerRect_.topLeft());
+// A window manager that frames the window tells the frame's extents once it
+// has taken the window on, before the window is first exposed; the outer
+// rectangle is fitted then, before any input can reach the window, and never
+// again: later moves and sizes are the user's.
+bool RuntimeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+            fitToOuterRect(frame);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool RuntimeWindow::componentHasFocus() const {

@@ -50,9 +50,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Placed {
@@ -67,7 +67,7 @@ private:
     void orderTabStops();
     void reportMove();
     void reportSize();
-    void correctForFrame();
+    void fitToOuterRect(const QMargins& frame);
     bool componentHasFocus() const;
     std::vector<QWidget*> usableTabStops() const;
     void focusFirstTabStop();
@@ -82,7 +82,6 @@ private:
     QRect outerRect_;                                  // where the form puts the frame
     bool ready_ = false;                               // built and opened: events flow
     bool open_ = true;
-    bool frameCorrected_ = false;
     QPoint reportedPos_;
     QSize reportedSize_;
 };

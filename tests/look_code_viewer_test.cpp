@@ -189,6 +189,27 @@ private slots:
         QCOMPARE(DocumentText(editor()), QByteArray("second"));
     }
 
+    // Edited text: the clear (asked for twice, as nothing stops a caller)
+    // and the text added next are one undo step, closed before the next
+    // input, so what is typed then is a step of its own.
+    void editedTextStaysUndoableAcrossTheReplacement() {
+        editor().addText(Bytes("first"), -1);
+        editor().setFocus();
+        QTRY_VERIFY(editor().hasFocus());
+        QTest::keyClick(&editor(), Qt::Key_X);
+        editor().clearAll();
+        editor().clearAll();
+        QCOMPARE(Send(editor(), Sci::SCI_GETLENGTH), 0L);
+        editor().addText(Bytes("second"), -1);
+        QCoreApplication::processEvents();
+        QTest::keyClick(&editor(), Qt::Key_Y);
+        QCOMPARE(DocumentText(editor()), QByteArray("secondy"));
+        Send(editor(), Sci::SCI_UNDO);
+        QCOMPARE(DocumentText(editor()), QByteArray("second"));
+        Send(editor(), Sci::SCI_UNDO);
+        QCOMPARE(DocumentText(editor()), QByteArray("firstx"));
+    }
+
     void wholeTextGivesTheBytesAsStored() {
         QVERIFY(editor().wholeText().empty());
         const std::string text = "<p>第一行</p>\r\n\r\n第三行 end\r\n";

@@ -1,31 +1,15 @@
-// The real program on a real X server (Xvfb): a picture of the screen, with
-// pixels checked where the main window's skin and viewer must show.
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+// The real program on a real X server (Xvfb), a snippet shown: a picture of
+// the screen, with pixels checked where the main window's skin and viewer
+// must show. The picture is the README's.
+#include <QApplication>
+#include <QColor>
 #include <QTest>
-#include <QThread>
 
-#include "support/fixture.hpp"
-#include "support/program.hpp"
+#include "support/screen.hpp"
 
-using testsupport::Gbk;
+using namespace testsupport;
 
 namespace {
-
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-
-// A display number no other server holds.
-int FreeDisplay() {
-    for (int display = 57; display < 120; ++display) {
-        if (!QFile::exists(QString("/tmp/.X%1-lock").arg(display))) return display;
-    }
-    return -1;
-}
 
 bool IsGrey(QRgb pixel, int low, int high) {
     const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
@@ -37,53 +21,43 @@ bool IsGrey(QRgb pixel, int low, int high) {
 class ScreenshotTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit ScreenshotTest(XServer& server) : server_(server) {}
+
+private:
+    XServer& server_;
+
 private slots:
     void mainWindowShowsItsSkinAndViewer() {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) QSKIP("Xvfb is not installed");
-        QTemporaryDir folder;
-        const QString dir = folder.path();
-        QFile::copy(VARNELO_BINARY_DIR "/varnelo", dir + "/varnelo");
-        QFile::setPermissions(dir + "/varnelo", QFile::permissions(VARNELO_BINARY_DIR "/varnelo"));
-        testsupport::WriteFile((dir + "/代码数据.Q-DB").toStdString(),
-                               Gbk("[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n[系统信息]\r\n当前编号=3\r\n"
-                                   "[2]\r\n代码名称=网页模板\r\n代码分类=网页\r\n[3]\r\n代码名称=读取文件\r\n代码分类=C语言\r\n"));
-        testsupport::WriteFile((dir + "/代码分类.Q-DB").toStdString(),
-                               Gbk("[1]\r\n分类名称=C语言\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n分类名称=网页\r\n"));
-
-        const int display = FreeDisplay();
-        QVERIFY(display > 0);
-        QProcess server;
-        server.start("Xvfb", {QString(":%1").arg(display), "-screen", "0",
-                              QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), "-nolisten", "tcp"});
-        QVERIFY(server.waitForStarted());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QT_QPA_PLATFORM");
-        env.insert("DISPLAY", QString(":%1").arg(display));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)), 10000);
-
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(dir + "/varnelo", {});
-        QVERIFY(program.waitForStarted());
-        const QString shot = VARNELO_BINARY_DIR "/screenshot-main.png";
-        QImage image;
-        // Grab until the window has been drawn (the banner is green).
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            QThread::msleep(250);
-            QProcess grab;
-            grab.setProcessEnvironment(env);
-            grab.start(VARNELO_BINARY_DIR "/tests/grab_screen", {shot});
-            grab.waitForFinished(10000);
-            if (image.load(shot) && qGreen(image.pixel(512, 163)) > 120) break;
-        }
-        program.kill();
-        program.waitForFinished();
-        server.terminate();
-        server.waitForFinished();
-        QVERIFY(!image.isNull());
+        if (!XServer::installed()) QSKIP("Xvfb is not installed");
+        QVERIFY2(server_.running(), qPrintable(server_.problem()));
+        ProgramOnScreen program(server_);
+        program.writeData("代码数据.Q-DB",
+                          "[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n[系统信息]\r\n当前编号=3\r\n"
+                          "[2]\r\n代码名称=网页模板\r\n代码分类=网页\r\n[3]\r\n代码名称=读取文件\r\n代码分类=C语言\r\n");
+        program.writeData("代码分类.Q-DB", "[1]\r\n分类名称=C语言\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n分类名称=网页\r\n");
+        program.writeData("代码目录/1.Q-Code",
+                          "// 快速排序：以最后一个元素为基准分区\r\n"
+                          "int partition(int items[], int low, int high)\r\n"
+                          "{\r\n"
+                          "    int pivot = items[high];\r\n"
+                          "    int index = low - 1;\r\n"
+                          "    for (int j = low; j != high; j++)\r\n"
+                          "        if (pivot >= items[j])\r\n"
+                          "            swap(items, ++index, j);\r\n"
+                          "    swap(items, index + 1, high);\r\n"
+                          "    return index + 1;\r\n"
+                          "}\r\n");
+        QVERIFY(program.start());
+        QVERIFY2(!program.mainWindow().id.isEmpty(), "the main window did not appear");
 
         // No window manager: the 700 x 511 window is centred without a frame.
         const QPoint client((kScreenWidth - 700) / 2, (kScreenHeight - 511) / 2);
+        // The first title clicked: its text shows in the viewer's top lines.
+        ClickAt(client + QPoint(40, 99));
+        QVERIFY(WaitUntil([&] { return HasDarkInk(GrabScreen().copy(QRect(client + QPoint(186, 94), QSize(300, 40)))); }));
+        QTest::qWait(300);
+        const QImage image = GrabScreen();
         const auto at = [&](int x, int y) { return image.pixel(client + QPoint(x, y)); };
         const QRgb banner = at(350, 40);
         QVERIFY2(qGreen(banner) > 120 && qGreen(banner) > qRed(banner) + 30 && qBlue(banner) < 80,
@@ -98,5 +72,10 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ScreenshotTest)
+int main(int argc, char** argv) {
+    XServer server;
+    QApplication application(argc, argv);
+    ScreenshotTest test(server);
+    return QTest::qExec(&test, argc, argv);
+}
 #include "screenshot_test.moc"
