@@ -1,11 +1,11 @@
 #include "runtime/codepage.hpp"
 
-#include <iconv.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -15,176 +15,138 @@ namespace rt {
 
 namespace {
 
-enum class Charset { Gbk, Utf8, Utf16 };
+// Windows' own code page 936: glibc's GBK lacks the user-defined areas and
+// the characters Windows puts in the private-use area, and has no 0xFF.
+constexpr const char* kAnsiConverterName = "windows-936-2000";
 
-const char* IconvName(Charset charset) {
-    switch (charset) {
-    case Charset::Gbk: return "GBK";
-    case Charset::Utf8: return "UTF-8";
-    case Charset::Utf16: break;
-    }
-    // char16_t units in the machine's own byte order, without a byte-order mark.
-    return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+// Bytes that form no character become U+FFFD, one for each byte that starts
+// no character; what follows is decoded afresh.
+void ReplaceUndecodable(const void* /*context*/, UConverterToUnicodeArgs* args, const char* /*bytes*/,
+                        int32_t /*length*/, UConverterCallbackReason reason, UErrorCode* error) {
+    if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to replace
+    static constexpr UChar kReplacement = 0xFFFD;
+    *error = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, error);
 }
 
-std::optional<Charset> ByteCharset(unsigned codePage) {
-    if (codePage == CP_ACP || codePage == CP_GBK) return Charset::Gbk;
-    if (codePage == CP_UTF8) return Charset::Utf8;
-    return std::nullopt;
-}
-
-class IconvHandle {
-public:
-    IconvHandle(Charset from, Charset to) : cd_(iconv_open(IconvName(to), IconvName(from))) {}
-    ~IconvHandle() {
-        if (valid()) iconv_close(cd_);
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return cd_; }
-
-private:
-    iconv_t cd_;
+// What a character with no form in the code page becomes, and whether one
+// was met.
+struct Unmappable {
+    std::string_view replacement;
+    bool met = false;
 };
 
-// Opened once per direction; an iconv handle carries conversion state, so
-// each thread keeps its own.
-iconv_t Handle(Charset from, Charset to) {
-    thread_local std::array<std::unique_ptr<IconvHandle>, 9> handles;
-    auto& handle = handles[static_cast<std::size_t>(from) * 3 + static_cast<std::size_t>(to)];
-    if (!handle) handle = std::make_unique<IconvHandle>(from, to);
-    return handle->valid() ? handle->get() : reinterpret_cast<iconv_t>(-1);
+// Every such character, a lone surrogate included, becomes the replacement:
+// no best-fit guesses, and no silent dropping of invisible characters, which
+// ICU's own callbacks would do.
+void ReplaceUnmappable(const void* context, UConverterFromUnicodeArgs* args, const UChar* /*units*/,
+                       int32_t /*length*/, UChar32 /*codePoint*/, UConverterCallbackReason reason,
+                       UErrorCode* error) {
+    if (reason > UCNV_IRREGULAR) return;
+    auto* unmappable = static_cast<Unmappable*>(const_cast<void*>(context));
+    unmappable->met = true;
+    *error = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, unmappable->replacement.data(), static_cast<int32_t>(unmappable->replacement.size()),
+                           0, error);
 }
 
-// Where converted bytes go: only counted (a size query, through a small
-// scratch buffer so that no output of full size is made), into a caller's
-// buffer of fixed size, or into a string that grows as needed.
-class Sink {
-public:
-    Sink() : kind_(Kind::Count) {}
-    Sink(char* buffer, std::size_t capacity) : kind_(Kind::Fixed), base_(buffer), capacity_(capacity) {}
-    Sink(std::string& out, std::size_t expected) : kind_(Kind::Grow), grown_(&out) {
-        out.resize(std::max<std::size_t>(expected, 16));
-        Rebase();
-    }
-
-    std::size_t size() const { return size_; }
-
-    // The free space iconv writes into next.
-    void Window(char** at, std::size_t* room) {
-        if (kind_ == Kind::Count) {
-            *at = scratch_.data();
-            *room = scratch_.size();
-        } else {
-            *at = base_ + size_;
-            *room = capacity_ - size_;
-        }
-    }
-    void Commit(const char* windowStart, const char* end) { size_ += static_cast<std::size_t>(end - windowStart); }
-
-    // The window is full; false when no more room can be had.
-    bool MakeRoom(std::size_t atLeast) {
-        switch (kind_) {
-        case Kind::Count: return true;
-        case Kind::Fixed: return false;
-        case Kind::Grow: break;
-        }
-        grown_->resize(std::max(grown_->size() * 2, size_ + atLeast));
-        Rebase();
-        return true;
-    }
-
-    bool Append(std::string_view bytes) {
-        if (kind_ != Kind::Count && capacity_ - size_ < bytes.size() && !MakeRoom(bytes.size())) return false;
-        if (kind_ != Kind::Count) std::memcpy(base_ + size_, bytes.data(), bytes.size());
-        size_ += bytes.size();
-        return true;
-    }
-
-    // A growing string is cut to what was written.
-    void Finish() {
-        if (kind_ == Kind::Grow) grown_->resize(size_);
-    }
-
-private:
-    enum class Kind { Count, Fixed, Grow };
-
-    void Rebase() {
-        base_ = grown_->data();
-        capacity_ = grown_->size();
-    }
-
-    Kind kind_;
-    char* base_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;
-    std::string* grown_ = nullptr;
-    std::array<char, 8192> scratch_;
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
+using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
 
-// How much of the input a replacement stands for. iconv stops on the first
-// unit it cannot take and consumes none of it.
-std::size_t UnconvertibleLength(Charset from, const char* at, std::size_t left) {
-    if (from != Charset::Utf16) return 1;  // one byte; what follows is decoded afresh
-    // A whole surrogate pair is one character with no form in the target.
-    char16_t first = 0;
-    char16_t second = 0;
-    std::memcpy(&first, at, sizeof first);
-    if (left >= 4) std::memcpy(&second, at + 2, sizeof second);
-    const bool pair = first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF;
-    return pair ? 4 : 2;
+ConverterHandle OpenConverter(const char* name) {
+    UErrorCode error = U_ZERO_ERROR;
+    ConverterHandle converter(ucnv_open(name, &error));
+    if (U_FAILURE(error)) return nullptr;
+    ucnv_setToUCallBack(converter.get(), ReplaceUndecodable, nullptr, nullptr, nullptr, &error);
+    return U_SUCCESS(error) ? std::move(converter) : nullptr;
 }
 
-struct Outcome {
-    bool complete = false;  // false: the sink ran out of room, or iconv is missing
-    bool replaced = false;
+// Opened once, as opening one looks up and checks its table; a converter
+// carries conversion state, so each thread keeps its own. Null when ICU's
+// data are missing, and every conversion then gives nothing.
+UConverter* AnsiConverter() {
+    thread_local const ConverterHandle converter = OpenConverter(kAnsiConverterName);
+    return converter.get();
+}
+
+bool IsAnsi(unsigned codePage) { return codePage == CP_ACP || codePage == CP_GBK; }
+
+// Where converted units go: a caller's buffer of fixed size, or, for a size
+// query, a small scratch buffer that is filled over and over, so that no
+// output of full size is made.
+template <typename Unit>
+struct Output {
+    Unit* begin;
+    std::size_t capacity;
+    bool counting;
+
+    Unit* end() const { return begin + capacity; }
 };
 
-// Converts all of input, putting `replacement` in place of whatever cannot
-// be converted and going on after it. The common case is a single iconv
-// call per window of output.
-Outcome Convert(Charset from, Charset to, std::string_view input, std::string_view replacement, Sink& sink) {
-    Outcome outcome;
-    const iconv_t cd = Handle(from, to);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return outcome;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(input.data());  // iconv does not write through it
-    std::size_t left = input.size();
-    while (left > 0) {
-        char* windowStart = nullptr;
-        std::size_t room = 0;
-        sink.Window(&windowStart, &room);
-        char* out = windowStart;
-        const std::size_t result = iconv(cd, &in, &left, &out, &room);
-        const int error = errno;
-        sink.Commit(windowStart, out);
-        if (result != static_cast<std::size_t>(-1)) break;
-        if (error == E2BIG) {
-            if (!sink.MakeRoom(16)) return outcome;
+template <typename Unit>
+using Scratch = std::array<Unit, 4096>;
+
+template <typename Unit>
+Output<Unit> Into(Unit* buffer, int capacity, Scratch<Unit>& scratch) {
+    if (capacity == 0) return {scratch.data(), scratch.size(), true};
+    return {buffer, static_cast<std::size_t>(capacity), false};
+}
+
+// ICU refuses ranges beyond its 32-bit counts, so long runs go in steps.
+constexpr std::size_t kStep = std::size_t{1} << 28;
+
+// Drives one ICU conversion over all of input. Returns the number of units
+// made, or nothing when a fixed buffer is too small or ICU fails.
+template <typename In, typename Out, typename Convert>
+std::optional<std::size_t> Run(std::basic_string_view<In> input, const Output<Out>& output, Convert convert) {
+    const In* source = input.data();
+    const In* const sourceEnd = source + input.size();
+    Out* target = output.begin;
+    std::size_t made = 0;
+    for (;;) {
+        const In* const sourceLimit = source + std::min<std::size_t>(sourceEnd - source, kStep);
+        Out* const targetLimit = target + std::min<std::size_t>(output.end() - target, kStep);
+        Out* const start = target;
+        UErrorCode error = U_ZERO_ERROR;
+        convert(&target, targetLimit, &source, sourceLimit, sourceLimit == sourceEnd, &error);
+        made += static_cast<std::size_t>(target - start);
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            if (output.counting) {
+                target = output.begin;
+            } else if (target == output.end()) {
+                return std::nullopt;
+            }
             continue;
         }
-        if (error != EILSEQ && error != EINVAL) return outcome;
-        // EINVAL: the input ends inside a character, which is replaced whole.
-        const std::size_t skipped = error == EINVAL ? left : UnconvertibleLength(from, in, left);
-        if (!sink.Append(replacement)) return outcome;
-        outcome.replaced = true;
-        in += skipped;
-        left -= skipped;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (U_FAILURE(error)) return std::nullopt;
+        if (source == sourceEnd) return made;
     }
-    outcome.complete = true;
-    return outcome;
 }
 
-// A function, not a global, so that texts made during static initialisation
-// elsewhere can use it.
-std::string_view ReplacementUtf16() {
-    static constexpr char16_t unit = 0xFFFD;
-    return {reinterpret_cast<const char*>(&unit), sizeof unit};
+std::optional<std::size_t> DecodeAnsi(std::string_view bytes, const Output<UChar>& output) {
+    UConverter* converter = AnsiConverter();
+    if (converter == nullptr) return std::nullopt;
+    ucnv_resetToUnicode(converter);
+    return Run(bytes, output, [converter](UChar** target, const UChar* targetLimit, const char** source,
+                                          const char* sourceLimit, bool flush, UErrorCode* error) {
+        ucnv_toUnicode(converter, target, targetLimit, source, sourceLimit, nullptr, flush, error);
+    });
 }
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+std::optional<std::size_t> EncodeAnsi(std::u16string_view units, const Output<char>& output, Unmappable& unmappable) {
+    UConverter* converter = AnsiConverter();
+    if (converter == nullptr) return std::nullopt;
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter, ReplaceUnmappable, &unmappable, nullptr, nullptr, &error);
+    if (U_FAILURE(error)) return std::nullopt;
+    ucnv_resetFromUnicode(converter);
+    return Run(units, output, [converter](char** target, const char* targetLimit, const UChar** source,
+                                          const UChar* sourceLimit, bool flush, UErrorCode* error) {
+        ucnv_fromUnicode(converter, target, targetLimit, source, sourceLimit, nullptr, flush, error);
+    });
+}
 
 // The replacement of a character with no GBK form: the default character
 // given (one character, of one or two bytes), else "?".
@@ -197,127 +159,113 @@ std::string_view DefaultCharacter(const char* defaultChar) {
 
 int ToCount(std::size_t count) { return count > INT_MAX ? 0 : static_cast<int>(count); }
 
-// UTF-16 to UTF-8 needs no tables, so it is done here in two tight passes
-// (size, then bytes), several times faster than iconv on the multi-megabyte
-// texts the viewer shows. An unpaired surrogate stands for U+FFFD.
-template <typename Visit>
-void ForEachCodePoint(std::u16string_view units, Visit visit) {
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            const bool pair = c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
-            if (pair) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-                ++i;
-            } else {
-                c = 0xFFFD;
-            }
-        }
-        visit(c);
-    }
+// UTF-8 needs no table: ICU's string functions do it, an ill-formed sequence
+// or an unpaired surrogate becoming U+FFFD. They end the output with a zero
+// when there is room for one, which a caller's buffer must not get, so the
+// length is asked first and the conversion given exactly that much room.
+constexpr UChar32 kReplacementCharacter = 0xFFFD;
+
+std::optional<std::size_t> Utf8ToUnits(std::string_view utf8, char16_t* out, std::size_t capacity) {
+    if (utf8.size() > INT32_MAX || capacity > INT32_MAX) return std::nullopt;
+    const auto length = static_cast<int32_t>(utf8.size());
+    int32_t units = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(nullptr, 0, &units, utf8.data(), length, kReplacementCharacter, nullptr, &error);
+    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return std::nullopt;
+    if (out == nullptr) return units;
+    if (static_cast<std::size_t>(units) > capacity) return std::nullopt;
+    error = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out, units, &units, utf8.data(), length, kReplacementCharacter, nullptr, &error);
+    if (U_FAILURE(error)) return std::nullopt;
+    return units;
 }
 
-std::size_t Utf8Length(std::u16string_view units) {
-    std::size_t length = 0;
-    ForEachCodePoint(units, [&](char32_t c) { length += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; });
-    return length;
-}
-
-void EncodeUtf8(std::u16string_view units, char* out) {
-    const auto put = [&](char32_t byte) { *out++ = static_cast<char>(byte); };
-    ForEachCodePoint(units, [&](char32_t c) {
-        if (c < 0x80) {
-            put(c);
-        } else if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        } else {
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        }
-    });
+std::optional<std::size_t> UnitsToUtf8(std::u16string_view units, char* out, std::size_t capacity) {
+    if (units.size() > INT32_MAX || capacity > INT32_MAX) return std::nullopt;
+    const auto length = static_cast<int32_t>(units.size());
+    int32_t bytes = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    u_strToUTF8WithSub(nullptr, 0, &bytes, units.data(), length, kReplacementCharacter, nullptr, &error);
+    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return std::nullopt;
+    if (out == nullptr) return bytes;
+    if (static_cast<std::size_t>(bytes) > capacity) return std::nullopt;
+    error = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out, bytes, &bytes, units.data(), length, kReplacementCharacter, nullptr, &error);
+    if (U_FAILURE(error)) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
+
 int MultiByteToWideChar(unsigned codePage, unsigned /*flags*/, const char* src, int srcLength, char16_t* dst,
                         int dstUnits) {
-    const auto from = ByteCharset(codePage);
-    if (!from || src == nullptr || srcLength < -1 || dstUnits < 0 || (dstUnits > 0 && dst == nullptr)) return 0;
+    if ((!IsAnsi(codePage) && codePage != CP_UTF8) || src == nullptr || srcLength < -1 || dstUnits < 0 ||
+        (dstUnits > 0 && dst == nullptr))
+        return 0;
     const std::size_t length = srcLength == -1 ? std::strlen(src) + 1 : static_cast<std::size_t>(srcLength);
     if (length == 0) return 0;
-    Sink sink = dstUnits == 0 ? Sink() : Sink(reinterpret_cast<char*>(dst), static_cast<std::size_t>(dstUnits) * 2);
-    const Outcome outcome = Convert(*from, Charset::Utf16, {src, length}, ReplacementUtf16(), sink);
-    return outcome.complete ? ToCount(sink.size() / 2) : 0;
+    if (codePage == CP_UTF8) {
+        return ToCount(Utf8ToUnits({src, length}, dstUnits == 0 ? nullptr : dst, static_cast<std::size_t>(dstUnits))
+                           .value_or(0));
+    }
+    Scratch<UChar> scratch;
+    return ToCount(DecodeAnsi({src, length}, Into(dst, dstUnits, scratch)).value_or(0));
 }
 
 int WideCharToMultiByte(unsigned codePage, unsigned /*flags*/, const char16_t* src, int srcLength, char* dst,
                         int dstBytes, const char* defaultChar, int* usedDefault) {
-    const auto to = ByteCharset(codePage);
-    if (!to || src == nullptr || srcLength < -1 || dstBytes < 0 || (dstBytes > 0 && dst == nullptr)) return 0;
+    if ((!IsAnsi(codePage) && codePage != CP_UTF8) || src == nullptr || srcLength < -1 || dstBytes < 0 ||
+        (dstBytes > 0 && dst == nullptr))
+        return 0;
     const std::size_t units =
         srcLength == -1 ? std::char_traits<char16_t>::length(src) + 1 : static_cast<std::size_t>(srcLength);
-    if (*to == Charset::Utf8) {
+    if (codePage == CP_UTF8) {
         // Every character has a UTF-8 form: no default character, and the
         // flag is left alone.
-        const std::u16string_view text(src, units);
-        const std::size_t length = Utf8Length(text);
-        if (dstBytes == 0) return ToCount(length);
-        if (length > static_cast<std::size_t>(dstBytes)) return 0;
-        EncodeUtf8(text, dst);
-        return ToCount(length);
+        if (units == 0) return 0;
+        return ToCount(UnitsToUtf8({src, units}, dstBytes == 0 ? nullptr : dst, static_cast<std::size_t>(dstBytes))
+                           .value_or(0));
     }
     if (usedDefault != nullptr) *usedDefault = 0;
     if (units == 0) return 0;
-    Sink sink = dstBytes == 0 ? Sink() : Sink(dst, static_cast<std::size_t>(dstBytes));
-    const Outcome outcome = Convert(Charset::Utf16, Charset::Gbk, {reinterpret_cast<const char*>(src), units * 2},
-                                    DefaultCharacter(defaultChar), sink);
-    if (usedDefault != nullptr && outcome.replaced) *usedDefault = 1;
-    return outcome.complete ? ToCount(sink.size()) : 0;
+    Scratch<char> scratch;
+    Unmappable unmappable{DefaultCharacter(defaultChar)};
+    const std::optional<std::size_t> bytes = EncodeAnsi({src, units}, Into(dst, dstBytes, scratch), unmappable);
+    if (usedDefault != nullptr && unmappable.met) *usedDefault = 1;
+    return ToCount(bytes.value_or(0));
 }
 
-// The conveniences convert in one pass straight into their result rather
-// than through a size query and a second conversion: contents shown can be
-// tens of megabytes.
+// The conveniences convert straight into their result, with room for the
+// longest outcome, rather than through a size query and a second
+// conversion: contents shown can be tens of megabytes.
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
-    // Every byte gives at most one unit, so the input length is enough room.
+    // Every byte gives at most one unit.
     std::u16string units(ansi.size(), u'\0');
-    Sink sink(reinterpret_cast<char*>(units.data()), units.size() * 2);
-    Convert(Charset::Gbk, Charset::Utf16, ansi, ReplacementUtf16(), sink);
-    units.resize(sink.size() / 2);
+    units.resize(DecodeAnsi(ansi, {units.data(), units.size(), false}).value_or(0));
     return units;
 }
 
 std::string Utf16ToAnsi(std::u16string_view utf16) {
-    std::string ansi;
-    Sink sink(ansi, utf16.size() + utf16.size() / 2);
-    Convert(Charset::Utf16, Charset::Gbk, {reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2},
-            DefaultCharacter(nullptr), sink);
-    sink.Finish();
+    // A unit gives at most two bytes: a double-byte character, or the "?"
+    // of a character with no form.
+    std::string ansi(utf16.size() * 2, '\0');
+    Unmappable unmappable{DefaultCharacter(nullptr)};
+    ansi.resize(EncodeAnsi(utf16, {ansi.data(), ansi.size(), false}, unmappable).value_or(0));
     return ansi;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-    // Directly, without the UTF-16 step: the bytes are the same, since both
-    // ways replace an undecodable byte by U+FFFD.
-    std::string utf8;
-    Sink sink(utf8, ansi.size() + ansi.size() / 2);
-    Convert(Charset::Gbk, Charset::Utf8, ansi, kReplacementUtf8, sink);
-    sink.Finish();
+    const std::u16string units = AnsiToUtf16(ansi);
+    std::string utf8(UnitsToUtf8(units, nullptr, 0).value_or(0), '\0');
+    utf8.resize(UnitsToUtf8(units, utf8.data(), utf8.size()).value_or(0));
     return utf8;
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
+    // Every byte gives at most one unit.
     std::u16string units(utf8.size(), u'\0');
-    Sink sink(reinterpret_cast<char*>(units.data()), units.size() * 2);
-    Convert(Charset::Utf8, Charset::Utf16, utf8, ReplacementUtf16(), sink);
-    units.resize(sink.size() / 2);
+    units.resize(Utf8ToUnits(utf8, units.data(), units.size()).value_or(0));
     return Utf16ToAnsi(units);
 }
 

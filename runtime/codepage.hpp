@@ -1,6 +1,7 @@
 // Code-page conversion with the calling shape of the Windows functions: call
 // once with no output buffer to learn the size, then again to convert. The
-// ANSI code page is always GBK (code page 936) here.
+// ANSI code page is always Windows' code page 936 (GBK) here, user-defined
+// areas included.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake g++ clang qt6-base-dev libqscintilla2-qt6-dev libjpeg-dev
-          libjpeg-turbo-progs fonts-wqy-microhei xvfb x11-apps
+          libjpeg-turbo-progs libicu-dev icu-devtools fonts-wqy-microhei xvfb x11-apps
           openbox xdotool x11-utils tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim)
 missing=()
 for p in "${packages[@]}"; do

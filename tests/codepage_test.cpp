@@ -77,7 +77,8 @@ void CodePageTest::ansiToWide_data() {
                                << Units({'a', '=', '1', ';', '\r', '\n', 0x4EE3, 0x7801});
     QTest::newRow("丟") << QByteArray::fromHex("8147") << Units({0x4E1F});
     QTest::newRow("euro sign") << QByteArray::fromHex("80") << Units({0x20AC});
-    QTest::newRow("FF is no character") << QByteArray::fromHex("61FF62") << Units({'a', 0xFFFD, 'b'});
+    QTest::newRow("FF is a character") << QByteArray::fromHex("61FF62") << Units({'a', 0xF8F5, 'b'});
+    QTest::newRow("user-defined area") << QByteArray::fromHex("AAA1FEFE") << Units({0xE000, 0xE4C5});
     QTest::newRow("lead byte at the end") << QByteArray::fromHex("6181") << Units({'a', 0xFFFD});
     QTest::newRow("bad trail decoded afresh") << QByteArray::fromHex("8120B4FA") << Units({0xFFFD, ' ', 0x4EE3});
     QTest::newRow("lead before zero") << QByteArray::fromHex("810041") << Units({0xFFFD, 0, 'A'});
@@ -107,7 +108,7 @@ void CodePageTest::utf8Path_data() {
     QTest::newRow("two lines") << QByteArray::fromHex("613D313B0D0AB4FAC2EB") << 8 << 13
                                << QByteArray::fromHex("613D313B0D0AE4BBA3E7A08100");
     QTest::newRow("empty") << QByteArray() << 0 << 1 << QByteArray::fromHex("00");
-    QTest::newRow("bad bytes") << QByteArray::fromHex("FF41B4") << 3 << 8 << QByteArray::fromHex("EFBFBD41EFBFBD00");
+    QTest::newRow("bad bytes") << QByteArray::fromHex("812041B4") << 4 << 9 << QByteArray::fromHex("EFBFBD2041EFBFBD00");
 }
 
 void CodePageTest::utf8Path() {
@@ -143,6 +144,11 @@ void CodePageTest::wideToBytes_data() {
     QTest::newRow("gbk emoji") << Units({'a', 0xD83D, 0xDE00, 'b'}) << rt::CP_ACP << QByteArray("a?b") << 1;
     QTest::newRow("gbk Thai") << Units({0x0E01, 0x4EE3}) << rt::CP_ACP << QByteArray::fromHex("3FB4FA") << 1;
     QTest::newRow("gbk lone surrogate") << Units({0xD800, 'x'}) << rt::CP_ACP << QByteArray("?x") << 1;
+    QTest::newRow("gbk high surrogate at the end") << Units({'x', 0xD800}) << rt::CP_ACP << QByteArray("x?") << 1;
+    QTest::newRow("gbk user-defined and FF") << Units({0xE000, 0xF8F5}) << rt::CP_ACP << QByteArray::fromHex("AAA1FF")
+                                             << 0;
+    // ICU's own callbacks would drop an invisible character without a word.
+    QTest::newRow("gbk zero-width space") << Units({'a', 0x200B, 'b'}) << rt::CP_ACP << QByteArray("a?b") << 1;
 }
 
 void CodePageTest::wideToBytes() {
@@ -227,9 +233,9 @@ void CodePageTest::conveniences() {
 // Megabytes of text pass through the size-query scratch buffer and the
 // growing buffers many times over; a bad byte sits in the middle.
 void CodePageTest::largeInputAcrossChunks() {
-    const QByteArray ansi = QByteArray::fromHex("B4FAC2EB").repeated(300000) + QByteArray::fromHex("FF") +
+    const QByteArray ansi = QByteArray::fromHex("B4FAC2EB").repeated(300000) + QByteArray::fromHex("8120") +
                             QByteArray("a=1;\r\n").repeated(50000) + QByteArray::fromHex("80");
-    const QByteArray utf8 = QByteArray::fromHex("E4BBA3E7A081").repeated(300000) + QByteArray::fromHex("EFBFBD") +
+    const QByteArray utf8 = QByteArray::fromHex("E4BBA3E7A081").repeated(300000) + QByteArray::fromHex("EFBFBD20") +
                             QByteArray("a=1;\r\n").repeated(50000) + QByteArray::fromHex("E282AC");
     const std::u16string wide = rt::AnsiToUtf16(ansi.toStdString());
     QCOMPARE(rt::MultiByteToWideChar(rt::CP_ACP, 0, ansi.constData(), ansi.size(), nullptr, 0),

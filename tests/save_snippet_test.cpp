@@ -141,6 +141,38 @@ private slots:
         QCOMPARE(testsupport::SendToViewer(main_window::kCodeViewer, QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
     }
 
+    // Characters of the user-defined areas and those Windows keeps in the
+    // private-use area (AAA1, F8A1, A140, FE50, A6D9, D7FA), 0x80 and 0xFF:
+    // listed, shown and typed as Windows' characters, and saved back as the
+    // same bytes.
+    void userDefinedCharactersSurviveShowAndSave() {
+        const std::string title = Gbk("标题") + "\xAA\xA1\xFE\x50";
+        const std::string category = Gbk("分类") + "\xAA\xA2";
+        const std::string content = Gbk("代码") + "\xAA\xA1\xF8\xA1\xA1\x40\xFE\x50\xA6\xD9\xD7\xFA\r\n\x80\xFF" + "end";
+        DataFolder folder;
+        folder.write("代码分类.Q-DB", Gbk("[1]\r\n分类名称=") + category + Gbk("\r\n[系统信息]\r\n当前编号=1\r\n"));
+        folder.write("代码数据.Q-DB", Gbk("[1]\r\n代码名称=") + title + Gbk("\r\n[系统信息]\r\n当前编号=1\r\n"));
+        folder.writeContent("1", content);
+        Program program(folder);
+
+        const QString titleShown = QString("标题") + QChar(0xE000) + QChar(0xE815);
+        auto* list = qobject_cast<QAbstractItemView*>(Program::widget(main_window::kTitleList));
+        QCOMPARE(testsupport::ListItemData(main_window::kTitleList), std::vector<int>{1});
+        QCOMPARE(list->model()->index(0, 0).data().toString(), titleShown);
+        testsupport::SelectRow(main_window::kTitleList, 0);
+        QCOMPARE(QString::fromStdString(testsupport::ViewerBytes(main_window::kCodeViewer)),
+                 QString("代码") + QChar(0xE000) + QChar(0xE234) + QChar(0xE4C6) + QChar(0xE815) + QChar(0xE78D) +
+                     QChar(0xE810) + "\r\n" + QChar(0x20AC) + QChar(0xF8F5) + "end");
+
+        OpenSnippetWindow(titleShown);
+        auto* combo = qobject_cast<QComboBox*>(Program::widget(snippet_window::kCategoryCombo));
+        QCOMPARE(combo->currentText(), QString("分类") + QChar(0xE001));
+        Save("否");
+        QCOMPARE(folder.content("1"), content);
+        QCOMPARE(folder.snippetIndex(), Gbk("[1]\r\n代码名称=") + title + Gbk("\r\n代码分类=") + category +
+                                            Gbk("\r\n[系统信息]\r\n当前编号=1\r\n"));
+    }
+
     void leavesTheClipboardAlone() {
         DataFolder folder;
         Program program(folder);
