@@ -1,8 +1,8 @@
-#include "app/entry.hpp"
+#include "entry.hpp"
 
-#include "app/globals.hpp"
-#include "app/handlers.hpp"
-#include "app/ids.hpp"
+#include "globals.hpp"
+#include "handlers.hpp"
+#include "ids.hpp"
 #include "runtime/program.hpp"
 
 namespace app {

@@ -1,6 +1,6 @@
-#include "app/globals.hpp"
+#include "globals.hpp"
 
-#include "app/listed_sections.hpp"
+#include "listed_sections.hpp"
 
 namespace app {
 

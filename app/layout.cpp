@@ -1,8 +1,8 @@
 // MainWindow's layout, recomputed from the client size at every size change.
 #include <cmath>
 
-#include "app/handlers.hpp"
-#include "app/ids.hpp"
+#include "handlers.hpp"
+#include "ids.hpp"
 #include "runtime/components.hpp"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/listed_sections.hpp"
+#include "listed_sections.hpp"
 
 #include "runtime/lists.hpp"
 

@@ -1,5 +1,5 @@
 // The program file: hands control to the runtime's application object.
-#include "app/entry.hpp"
+#include "entry.hpp"
 #include "runtime/program.hpp"
 
 int main(int argc, char** argv) { return rt::RunApplication(argc, argv, app::ProgramEntry); }

@@ -1,12 +1,12 @@
 // MainWindow's start-up set-up and its end.
 #include <cmath>
 
-#include "app/globals.hpp"
-#include "app/handlers.hpp"
-#include "app/ids.hpp"
-#include "app/literal.hpp"
-#include "app/storage.hpp"
-#include "app/texts.hpp"
+#include "globals.hpp"
+#include "handlers.hpp"
+#include "ids.hpp"
+#include "literal.hpp"
+#include "storage.hpp"
+#include "texts.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/components.hpp"
 #include "runtime/program.hpp"

@@ -1,9 +1,9 @@
 // The category and search-mode selectors and the search box: each change
 // rebuilds the title list at once.
-#include "app/globals.hpp"
-#include "app/handlers.hpp"
-#include "app/ids.hpp"
-#include "app/texts.hpp"
+#include "globals.hpp"
+#include "handlers.hpp"
+#include "ids.hpp"
+#include "texts.hpp"
 #include "runtime/components.hpp"
 
 namespace app {

@@ -4,11 +4,11 @@
 #include <climits>
 #include <optional>
 
-#include "app/handlers.hpp"
-#include "app/ids.hpp"
-#include "app/listed_sections.hpp"
-#include "app/literal.hpp"
-#include "app/storage.hpp"
+#include "handlers.hpp"
+#include "ids.hpp"
+#include "listed_sections.hpp"
+#include "literal.hpp"
+#include "storage.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/components.hpp"

@@ -1,10 +1,10 @@
 // The title list: rebuilt from the snippet index under the category, the
 // search mode and the search text.
-#include "app/handlers.hpp"
-#include "app/ids.hpp"
-#include "app/listed_sections.hpp"
-#include "app/storage.hpp"
-#include "app/texts.hpp"
+#include "handlers.hpp"
+#include "ids.hpp"
+#include "listed_sections.hpp"
+#include "storage.hpp"
+#include "texts.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"

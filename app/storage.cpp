@@ -1,4 +1,4 @@
-#include "app/storage.hpp"
+#include "storage.hpp"
 
 #include <algorithm>
 #include <cmath>

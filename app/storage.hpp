@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/literal.hpp"
+#include "literal.hpp"
 #include "runtime/text.hpp"
 
 namespace app {

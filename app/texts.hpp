@@ -1,7 +1,7 @@
 // Captions and messages the program shows.
 #pragma once
 
-#include "app/literal.hpp"
+#include "literal.hpp"
 
 namespace app {
 

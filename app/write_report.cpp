@@ -1,6 +1,6 @@
-#include "app/write_report.hpp"
+#include "write_report.hpp"
 
-#include "app/literal.hpp"
+#include "literal.hpp"
 #include "runtime/files.hpp"
 #include "runtime/message_box.hpp"
 

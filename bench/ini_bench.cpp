@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "runtime/codepage.hpp"
-#include "runtime/file_io.hpp"
+#include "runtime/storage/file_io.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/ini_cache.hpp"
-#include "runtime/ini_document.hpp"
+#include "runtime/storage/ini.hpp"
+#include "runtime/storage/ini_document.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "runtime/codepage.hpp"
-#include "runtime/component.hpp"
+#include "runtime/ui/component.hpp"
 #include "runtime/lists.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "common/library.hpp"
 #include "common/measure.hpp"
 #include "common/paint_watch.hpp"
-#include "runtime/ini_cache.hpp"
+#include "runtime/storage/ini.hpp"
 #include "support/program.hpp"
 
 using namespace app::main_window;

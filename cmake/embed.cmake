@@ -1,7 +1,7 @@
 # Turns files into one C++ source holding their bytes, so the program carries
 # its form definitions and pictures without reading anything at run time.
 function(varnelo_embed_files output)
-  set(body "#include \"runtime/embedded.hpp\"\n\nnamespace {\n")
+  set(body "#include \"runtime/ui/embedded.hpp\"\n\nnamespace {\n")
   set(table "")
   set(index 0)
   foreach(file IN LISTS ARGN)

@@ -11,7 +11,7 @@
 #include "runtime/codepage.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/ini_cache.hpp"
+#include "runtime/storage/ini.hpp"
 #include "support/index_folder.hpp"
 
 using rt::Text;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-#include "runtime/code_style_edit.hpp"
+#include "runtime/ui/code_style_edit.hpp"
 
 using rt::CodeStyleEdit;
 using rt::CodeViewerEditor;

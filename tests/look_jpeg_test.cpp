@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/embedded.hpp"
-#include "runtime/jpeg_picture.hpp"
+#include "runtime/ui/embedded.hpp"
+#include "runtime/ui/jpeg_picture.hpp"
 
 namespace {
 

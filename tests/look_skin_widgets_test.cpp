@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "runtime/codepage.hpp"
-#include "runtime/component.hpp"
-#include "runtime/events.hpp"
+#include "runtime/ui/component.hpp"
+#include "runtime/ui/events.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
-#include "runtime/code_style_edit.hpp"
+#include "runtime/ui/code_style_edit.hpp"
 #include "runtime/program.hpp"
 
 using app::main_window::kCodeViewer;

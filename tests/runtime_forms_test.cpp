@@ -1,7 +1,7 @@
 // Reading form definitions: what makes a definition unusable.
 #include <QTest>
 
-#include "runtime/forms.hpp"
+#include "runtime/ui/forms.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;

@@ -12,10 +12,10 @@
 #include <functional>
 
 #include "runtime/codepage.hpp"
-#include "runtime/component.hpp"
-#include "runtime/events.hpp"
+#include "runtime/ui/component.hpp"
+#include "runtime/ui/events.hpp"
 #include "runtime/lists.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;

@@ -6,9 +6,9 @@
 #include <QTimer>
 
 #include "runtime/codepage.hpp"
-#include "runtime/events.hpp"
+#include "runtime/ui/events.hpp"
 #include "runtime/message_box.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/runtime_forms.hpp"
 
 namespace {

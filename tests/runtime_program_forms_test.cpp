@@ -4,10 +4,10 @@
 #include <QScreen>
 #include <QTest>
 
-#include "runtime/component.hpp"
-#include "runtime/embedded.hpp"
-#include "runtime/forms.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/ui/component.hpp"
+#include "runtime/ui/embedded.hpp"
+#include "runtime/ui/forms.hpp"
+#include "runtime/testing/testing.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "runtime/codepage.hpp"
-#include "runtime/component.hpp"
+#include "runtime/ui/component.hpp"
 #include "runtime/lists.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;

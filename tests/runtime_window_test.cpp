@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "runtime/component.hpp"
-#include "runtime/events.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/ui/component.hpp"
+#include "runtime/ui/events.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;

@@ -30,7 +30,7 @@
 #include "runtime/codepage.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/ini_cache.hpp"
+#include "runtime/storage/ini.hpp"
 #include "support/fixture.hpp"
 
 using rt::Text;

@@ -13,7 +13,7 @@
 #include "app/storage.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/ini_cache.hpp"
+#include "runtime/storage/ini.hpp"
 
 using namespace app;
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/program.hpp"
 
 namespace bench {

@@ -23,13 +23,13 @@
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/component.hpp"
+#include "runtime/ui/component.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/program.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 
 namespace {
 

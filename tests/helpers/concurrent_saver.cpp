@@ -18,7 +18,7 @@
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/components.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/program.hpp"
 
 using namespace app;

@@ -13,7 +13,7 @@
 #include "app/ids.hpp"
 #include "runtime/files.hpp"
 #include "runtime/program.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/program.hpp"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "runtime/components.hpp"
-#include "runtime/events.hpp"
+#include "runtime/ui/events.hpp"
 #include "runtime/program.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Form;

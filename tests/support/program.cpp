@@ -13,11 +13,11 @@
 #include "app/handlers.hpp"
 #include "app/ids.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/component.hpp"
+#include "runtime/ui/component.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/program.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/fixture.hpp"
 
 namespace testsupport {
@@ -120,7 +120,7 @@ BoxAnswers::~BoxAnswers() { rt::SetModalBoxHookForTesting(nullptr); }
 
 #include <QAbstractItemView>
 
-#include "runtime/code_style_edit.hpp"
+#include "runtime/ui/code_style_edit.hpp"
 #include "runtime/lists.hpp"
 
 namespace testsupport {

@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 
 namespace testforms {
 namespace {

@@ -1,0 +1,12 @@
+#include "runtime/storage/delivery_epoch.hpp"
+
+#include "runtime/ini.hpp"
+
+namespace rt {
+
+// Starts above 0 so that "never looked" (0) always counts as stale.
+std::uint64_t detail::g_deliveryEpoch = 1;
+
+void MarkEventDelivery() { ++detail::g_deliveryEpoch; }
+
+}  // namespace rt

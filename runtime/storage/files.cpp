@@ -1,0 +1,152 @@
+// The whole-file commands of the program's content files, and the reason of
+// the last failure.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/codepage.hpp"
+#include "runtime/storage/file_io.hpp"
+#include "runtime/files.hpp"
+#include "runtime/storage/ini.hpp"
+
+namespace rt {
+
+namespace {
+
+Text g_lastError;
+
+}  // namespace
+
+Text FileErrorReason(int errnoValue) {
+    const char* reason = nullptr;
+    switch (errnoValue) {
+    case ENOSPC:
+    case EDQUOT: reason = "磁盘空间不足"; break;
+    case EACCES:
+    case EPERM: reason = "没有权限"; break;
+    case EROFS: reason = "磁盘是只读的"; break;
+    case EISDIR: reason = "此处是文件夹，不是文件"; break;
+    case ENOTDIR: reason = "路径中有文件挡住了文件夹"; break;
+    case EEXIST: reason = "已有同名的文件或文件夹"; break;
+    case ENOENT: reason = "找不到文件或文件夹"; break;
+    case EFBIG: reason = "文件太大"; break;
+    case EIO: reason = "磁盘读写出错"; break;
+    case EWOULDBLOCK: reason = "文件正被另一个程序使用"; break;
+    default: {
+        char buffer[256];
+        // The GNU strerror_r returns its text, not always in the buffer.
+        return Text(Utf8ToAnsi(::strerror_r(errnoValue, buffer, sizeof buffer)));
+    }
+    }
+    return Ansi(reason);
+}
+
+Text DisplayPath(const Text& path) { return Text(Utf8ToAnsi(ToFileSystemPath(path))); }
+
+void RecordFileError(int errnoValue) { g_lastError = FileErrorReason(errnoValue); }
+
+void ClearFileError() {
+    if (!g_lastError.empty()) g_lastError = Text();
+}
+
+Text LastFileError() { return g_lastError; }
+
+ByteBlock ReadFileBytes(const Text& path) {
+    if (path.empty()) return {};
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(ToFileSystemPath(path), bytes, nullptr, error)) {
+        RecordFileError(error);
+        return {};
+    }
+    ClearFileError();
+    return ByteBlock(std::move(bytes));
+}
+
+namespace {
+
+// Errors that mean nothing stands at the path: no file there, a folder of
+// the path that is a file, or a name no file can have.
+bool MeansMissing(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+
+}  // namespace
+
+std::optional<ByteBlock> ReadFileBytesUpTo(const Text& path, std::uint64_t maxBytes) {
+    ClearFileError();
+    if (path.empty()) return ByteBlock();
+    const std::string fsPath = ToFileSystemPath(path);
+    // The size is looked at before anything is read, so a file far too large
+    // costs no memory.
+    int error = 0;
+    const FileStamp stamp = StampOfPath(fsPath, &error);
+    if (!stamp.exists) {
+        if (MeansMissing(error)) return ByteBlock();
+        RecordFileError(error);
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(stamp.size) > maxBytes) {
+        RecordFileError(EFBIG);
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(fsPath, bytes, nullptr, error)) {
+        if (MeansMissing(error)) return ByteBlock();  // removed meanwhile
+        RecordFileError(error);
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {  // grown meanwhile
+        RecordFileError(EFBIG);
+        return std::nullopt;
+    }
+    return ByteBlock(std::move(bytes));
+}
+
+bool WriteFileBytes(const Text& path, const ByteBlock& bytes) {
+    if (path.empty()) {
+        RecordFileError(ENOENT);
+        return false;
+    }
+    const std::string fsPath = ToFileSystemPath(path);
+    const bool written = WriteWholeFileAtomically(fsPath, bytes.view());
+    ForgetCachedIniFile(fsPath);
+    return written;
+}
+
+bool RemoveFile(const Text& path) {
+    const std::string fsPath = ToFileSystemPath(path);
+    if (path.empty() || ::unlink(fsPath.c_str()) != 0) {
+        // A file that is not there is no failure to report.
+        if (path.empty() || errno == ENOENT)
+            ClearFileError();
+        else
+            RecordFileError(errno);
+        return false;
+    }
+    ForgetCachedIniFile(fsPath);
+    ClearFileError();
+    return true;
+}
+
+bool FileExists(const Text& path) {
+    ClearFileError();
+    if (path.empty()) return false;
+    struct stat info {};
+    return ::stat(ToFileSystemPath(path).c_str(), &info) == 0;
+}
+
+bool MakeDirectory(const Text& path) {
+    if (path.empty()) {
+        RecordFileError(ENOENT);
+        return false;
+    }
+    if (::mkdir(ToFileSystemPath(path).c_str(), 0777) != 0) {
+        RecordFileError(errno);
+        return false;
+    }
+    ClearFileError();
+    return true;
+}
+
+}  // namespace rt

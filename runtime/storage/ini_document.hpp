@@ -1,0 +1,121 @@
+// One INI file's text as bytes plus an index of its sections and keys: an
+// ANSI file's bytes, or a Unicode file's text in UTF-8 (ini_encoding.hpp).
+// Every byte of the text is kept as it stands; an edit changes only the
+// bytes it must, so comments, blank lines, odd spacing and line ends written
+// by other tools survive.
+//
+// A line ends at CR LF, at LF or at a lone CR, as the Windows profile
+// functions read it; the last line may lack an end. A line whose first
+// non-blank byte is '[' and that holds a ']' opens a section named by what
+// stands between the '[' and the last ']'. A line whose first non-blank
+// byte is ';' is a comment. Inside a section, a line holding '=' is a key
+// line, split at the first '='. Other lines are kept and ignored. When a
+// section or a key stands twice, the first counts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/storage/folded_names.hpp"
+
+namespace rt {
+
+// A change of a document: `removed` bytes at `offset` become `inserted`.
+struct IniEdit {
+    std::size_t offset = 0;
+    std::size_t removed = 0;
+    std::string inserted;
+    // Set when only the value part of one key line changes, so the index can
+    // be shifted instead of rebuilt.
+    bool valueOnly = false;
+    std::uint32_t section = 0;
+    std::uint32_t key = 0;
+};
+
+class IniDocument {
+public:
+    // The longest value a read gives back.
+    static constexpr std::size_t kValueLimit = 10239;
+    // Offsets are 32 bits: files must stay below 4 GB.
+    static constexpr std::size_t kSizeLimit = 0xFFFFFFFFu;
+
+    IniDocument() = default;
+    explicit IniDocument(std::string bytes);
+
+    std::string_view bytes() const { return bytes_; }
+
+    // Each distinct section name once, in file order, as long as the names,
+    // each counted with one byte more, plus one byte, fit in byteCap.
+    std::vector<std::string_view> SectionNames(std::size_t byteCap) const;
+    // The value as a reader gets it: blanks around it dropped, then one
+    // enclosing pair of quotation marks, then cut to `limit` bytes (never in
+    // the middle of a double-byte character). No value when the section or
+    // the key is missing.
+    std::optional<std::string_view> Value(std::string_view section, std::string_view key,
+                                          std::size_t limit = kValueLimit) const;
+    // At most limit bytes of an ANSI text, never half a double-byte character.
+    static std::string_view CutValue(std::string_view ansi, std::size_t limit = kValueLimit);
+
+    // Sets the key's value: the existing line's value part replaced, or a new
+    // line after the section's last key line, or a new section at the end.
+    // The value must hold no line break.
+    IniEdit PlanSetValue(std::string_view section, std::string_view key, std::string_view value) const;
+    // Removes the section's header and every line up to the next header; no
+    // edit when the section is missing.
+    std::optional<IniEdit> PlanDeleteSection(std::string_view section) const;
+    // The pieces of the file after the edit, without building it.
+    static constexpr std::size_t kEditPieces = 3;
+    void PiecesAfter(const IniEdit& edit, std::string_view (&pieces)[kEditPieces]) const;
+    void Apply(const IniEdit& edit);
+
+private:
+    struct Section {
+        std::uint32_t headerStart;
+        std::uint32_t nameStart;
+        std::uint32_t nameLength;
+        std::uint32_t headerEnd;  // past the header's line end
+        std::uint32_t firstKey;
+        std::uint32_t keyCount;
+        bool counts;  // false for a later section of a name already seen
+    };
+    struct Key {
+        std::uint32_t nameStart;
+        std::uint32_t nameLength;
+        std::uint32_t valueStart;  // just after the '='
+        std::uint32_t valueEnd;    // where the line end (or the file) begins
+    };
+    static constexpr std::uint32_t kNone = FoldedNameTable::kNone;
+    // Up to this many keys a section's keys are searched in turn (they lie
+    // side by side); a larger section has its keys in keyTable_.
+    static constexpr std::uint32_t kScannedKeys = 8;
+
+    void Reindex();
+    void IndexFrom(std::size_t start);
+    void IndexLine(std::size_t start, std::size_t contentEnd, std::size_t lineEnd);
+    void AddSection(std::size_t start, std::size_t nameStart, std::size_t nameEnd, std::size_t lineEnd);
+    void AddKey(std::size_t start, std::size_t equals, std::size_t contentEnd);
+    void ShiftAfterValue(const IniEdit& edit);
+
+    std::string_view Slice(std::uint32_t start, std::uint32_t length) const {
+        return std::string_view(bytes_).substr(start, length);
+    }
+    // Past the line end that starts at contentEnd (none at the file's end).
+    std::size_t LineEndAfter(std::size_t contentEnd) const;
+    bool EndsWithLineEnd() const;
+    std::uint32_t FindSection(std::string_view name) const;
+    std::uint32_t FindKey(std::uint32_t section, std::string_view name) const;
+
+    std::string bytes_;
+    std::vector<Section> sections_;
+    std::vector<Key> keys_;
+    FoldedNameTable sectionTable_;
+    FoldedNameTable keyTable_;  // keys of large sections, by name and section
+    // The section found last: readers go through a file in order, reading
+    // a few keys of each section, so it or the next one is tried first.
+    mutable std::uint32_t lastFound_ = 0;
+};
+
+}  // namespace rt
