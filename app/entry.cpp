@@ -4,6 +4,7 @@
 #include "handlers.hpp"
 #include "ids.hpp"
 #include "runtime/program.hpp"
+#include "runtime/routines.hpp"
 
 namespace app {
 

@@ -12,6 +12,7 @@
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/components.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/message_box.hpp"

@@ -6,6 +6,7 @@
 
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
+#include "runtime/run_directory.hpp"
 
 namespace app {
 namespace {

@@ -1,6 +1,7 @@
 #include "write_report.hpp"
 
 #include "literal.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/message_box.hpp"
 

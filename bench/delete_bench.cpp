@@ -14,6 +14,7 @@
 #include "common/measure.hpp"
 #include "common/paint_watch.hpp"
 #include "runtime/ini.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "support/program.hpp"
 
 using namespace app::main_window;

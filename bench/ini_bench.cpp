@@ -23,6 +23,9 @@
 #include "runtime/ini.hpp"
 #include "runtime/storage/ini.hpp"
 #include "runtime/storage/ini_document.hpp"
+#include "runtime/run_directory.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/testing/testing.hpp"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "runtime/components.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/lists.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "support/program.hpp"
 
 using namespace bench;

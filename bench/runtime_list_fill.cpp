@@ -10,6 +10,7 @@
 #include "runtime/ui/component.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/program.hpp"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "runtime/ini.hpp"
 #include "runtime/storage/ini.hpp"
 #include "runtime/lists.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "support/fixture.hpp"
 #include "support/no_write_access.hpp"
 #include "support/program.hpp"

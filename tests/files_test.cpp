@@ -18,6 +18,10 @@
 #include "runtime/codepage.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
+#include "runtime/file_errors.hpp"
+#include "runtime/run_directory.hpp"
+#include "runtime/storage/run_directory.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/fixture.hpp"
 
 using rt::Text;

@@ -17,6 +17,7 @@
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/storage/ini.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "support/index_folder.hpp"
 
 using rt::Text;

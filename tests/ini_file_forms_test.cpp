@@ -12,6 +12,7 @@
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/storage/ini.hpp"
+#include "runtime/file_errors.hpp"
 #include "support/index_folder.hpp"
 
 using rt::Text;

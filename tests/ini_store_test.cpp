@@ -12,6 +12,9 @@
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/storage/ini.hpp"
+#include "runtime/file_errors.hpp"
+#include "runtime/run_directory.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "support/index_folder.hpp"
 
 using rt::Text;

@@ -13,6 +13,7 @@
 #include "runtime/codepage.hpp"
 #include "runtime/ui/component.hpp"
 #include "runtime/ui/events.hpp"
+#include "runtime/routines.hpp"
 
 namespace {
 

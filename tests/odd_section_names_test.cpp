@@ -15,6 +15,7 @@
 #include "runtime/codepage.hpp"
 #include "runtime/components.hpp"
 #include "runtime/ini.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "support/fixture.hpp"
 #include "support/program.hpp"
 

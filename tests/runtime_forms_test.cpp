@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "runtime/ui/forms.hpp"
+#include "runtime/routines.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;

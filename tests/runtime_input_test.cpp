@@ -16,6 +16,8 @@
 #include "runtime/ui/events.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/routines.hpp"
+#include "runtime/program.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;

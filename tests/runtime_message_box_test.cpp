@@ -9,6 +9,7 @@
 #include "runtime/ui/events.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/program.hpp"
 #include "support/runtime_forms.hpp"
 
 namespace {

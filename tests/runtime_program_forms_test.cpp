@@ -8,6 +8,8 @@
 #include "runtime/ui/embedded.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/routines.hpp"
+#include "runtime/program.hpp"
 
 namespace {
 

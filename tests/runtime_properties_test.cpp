@@ -7,6 +7,7 @@
 #include "runtime/ui/component.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/program.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;

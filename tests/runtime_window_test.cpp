@@ -7,6 +7,8 @@
 #include "runtime/ui/component.hpp"
 #include "runtime/ui/events.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/routines.hpp"
+#include "runtime/program.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;

@@ -31,6 +31,9 @@
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/storage/ini.hpp"
+#include "runtime/file_errors.hpp"
+#include "runtime/run_directory.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/fixture.hpp"
 
 using rt::Text;

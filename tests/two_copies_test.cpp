@@ -14,6 +14,7 @@
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/storage/ini.hpp"
+#include "runtime/testing/testing.hpp"
 
 using namespace app;
 

@@ -3,6 +3,7 @@
 #include "runtime/codepage.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
+#include "runtime/run_directory.hpp"
 
 namespace bench {
 

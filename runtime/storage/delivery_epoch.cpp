@@ -1,7 +1,5 @@
 #include "runtime/storage/delivery_epoch.hpp"
 
-#include "runtime/ini.hpp"
-
 namespace rt {
 
 // Starts above 0 so that "never looked" (0) always counts as stale.

@@ -15,4 +15,9 @@ extern std::uint64_t g_deliveryEpoch;
 
 inline std::uint64_t CurrentDeliveryEpoch() { return detail::g_deliveryEpoch; }
 
+// Called by the event dispatch as each delivery begins: from then on the
+// store looks at each file on disk again at its first use, to see changes
+// made by other programs. Tests call it by hand.
+void MarkEventDelivery();
+
 }  // namespace rt

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "runtime/storage/file_io.hpp"
-#include "runtime/files.hpp"
+#include "runtime/storage/file_errors.hpp"
 #include "runtime/storage/temp_files.hpp"
 
 namespace rt {

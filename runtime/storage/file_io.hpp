@@ -52,4 +52,7 @@ bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* sta
 bool WriteWholeFileAtomically(const std::string& fsPath, std::span<const std::string_view> pieces,
                               FileStamp* written);
 
+// The same for one piece of bytes. Shared by WriteFileBytes and the INI store.
+bool WriteWholeFileAtomically(const std::string& fsPath, std::string_view bytes);
+
 }  // namespace rt

@@ -1,6 +1,8 @@
 // The INI store: one parsed copy per index file, checked against the disk at
 // its first use after each event delivery begins and kept up to date by the
 // store's own writes, which replace the whole file atomically.
+#include "runtime/ini.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -8,12 +10,13 @@
 #include <unordered_map>
 
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/file_errors.hpp"
 #include "runtime/storage/file_io.hpp"
-#include "runtime/files.hpp"
-#include "runtime/ini.hpp"
+#include "runtime/storage/file_lock.hpp"
 #include "runtime/storage/ini.hpp"
 #include "runtime/storage/ini_document.hpp"
 #include "runtime/storage/ini_encoding.hpp"
+#include "runtime/storage/run_directory.hpp"
 
 namespace rt {
 
@@ -310,11 +313,14 @@ bool WriteIniValue(const Text& path, const Text& section) {
     return Commit(*file, *edit);
 }
 
-IniFileLock::IniFileLock(const Text& path) : lock_(LockedPathOf(SkipLeadingControls(path.view()))) {
+IniFileLock::IniFileLock(const Text& path)
+    : lock_(std::make_unique<FolderLock>(LockedPathOf(SkipLeadingControls(path.view())))) {
     // What was read before the lock was had may be out of date already.
     const std::string_view filePath = SkipLeadingControls(path.view());
     if (!filePath.empty()) Store().LocateAfresh(filePath, true);
 }
+
+IniFileLock::~IniFileLock() = default;
 
 void ForgetCachedIniFile(const std::string& fsPath) { Store().Forget(fsPath); }
 

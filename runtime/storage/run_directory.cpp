@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/run_directory.hpp"
+
 #include "runtime/codepage.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
-#include "runtime/files.hpp"
-#include "runtime/ini.hpp"
+#include "runtime/storage/run_directory.hpp"
 
 namespace rt {
 
@@ -90,7 +91,7 @@ Text GetRunDirectory() {
     return Text(std::move(bytes));
 }
 
-void SetRunDirectoryForTesting(const std::string& utf8Folder) {
+void OverrideRunDirectory(const std::string& utf8Folder) {
     RunDirectoryState& state = State();
     state.overridden = !utf8Folder.empty();
     state.overrideFolder = utf8Folder;

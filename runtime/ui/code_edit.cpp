@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "runtime/ui/code_style_edit.hpp"
+#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "runtime/components.hpp"
-#include "runtime/program.hpp"
+#include "runtime/routines.hpp"
 
 namespace rt {
 

@@ -5,6 +5,7 @@
 
 #include "runtime/components.hpp"
 #include "runtime/ui/window.hpp"
+#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {

@@ -9,6 +9,7 @@
 #include "runtime/ui/border.hpp"
 #include "runtime/ui/component.hpp"
 #include "runtime/ui/events.hpp"
+#include "runtime/routines.hpp"
 
 namespace rt {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "runtime/ui/events.hpp"
 #include "runtime/ui/window.hpp"
+#include "runtime/routines.hpp"
 
 namespace rt {
 namespace {

@@ -1,5 +1,7 @@
 // Runtime failures: one error box, the same text on standard error, and the
 // process ends with -1 at once (the end routine is not run).
+#include "runtime/failure.hpp"
+
 #include <QApplication>
 #include <QPushButton>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "runtime/ui/modal_box.hpp"
-#include "runtime/program.hpp"
 #include "runtime/ui/window.hpp"
 
 namespace rt {

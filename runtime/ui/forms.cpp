@@ -14,7 +14,7 @@
 #include <set>
 
 #include "runtime/ui/embedded.hpp"
-#include "runtime/testing/testing.hpp"
+#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {
@@ -313,13 +313,8 @@ const WindowTemplate* FindWindowTemplate(std::int32_t window) {
 
 void ForgetWindowTemplates() { Loaded().clear(); }
 
-void SetFormDefinitionsForTesting(std::vector<std::pair<std::string, std::string>> forms) {
-    std::vector<FormSource> sources;
-    for (auto& [name, json] : forms)
-        sources.push_back({QString::fromStdString(name), QByteArray::fromStdString(json)});
-    TestSources() = std::move(sources);
-}
+void UseFormSources(std::vector<FormSource> sources) { TestSources() = std::move(sources); }
 
-void UseProgramFormDefinitions() { TestSources().reset(); }
+void UseEmbeddedFormSources() { TestSources().reset(); }
 
 }  // namespace rt

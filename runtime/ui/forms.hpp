@@ -65,4 +65,9 @@ void LoadWindowTemplates();
 const WindowTemplate* FindWindowTemplate(std::int32_t window);
 void ForgetWindowTemplates();
 
+// Takes these definitions instead of the ones carried inside the program at
+// the next load; UseEmbeddedFormSources goes back. For the tests' seam.
+void UseFormSources(std::vector<FormSource> sources);
+void UseEmbeddedFormSources();
+
 }  // namespace rt

@@ -8,6 +8,7 @@
 
 #include "runtime/ui/component.hpp"
 #include "runtime/ui/embedded.hpp"
+#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {

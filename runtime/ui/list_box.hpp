@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/ui/component.hpp"
+#include "runtime/routines.hpp"
 
 namespace rt {
 

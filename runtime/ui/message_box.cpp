@@ -3,14 +3,12 @@
 #include "runtime/message_box.hpp"
 
 #include <QPushButton>
-#include <QTimer>
 
 #include <utility>
 #include <vector>
 
 #include "runtime/ui/component.hpp"
 #include "runtime/ui/modal_box.hpp"
-#include "runtime/testing/testing.hpp"
 
 namespace rt {
 namespace {
@@ -43,25 +41,7 @@ QMessageBox::Icon IconOf(std::int32_t style) {
     }
 }
 
-ModalBoxHook& Hook() {
-    static ModalBoxHook hook;
-    return hook;
-}
-
 }  // namespace
-
-void SetModalBoxHookForTesting(ModalBoxHook hook) { Hook() = std::move(hook); }
-
-void RunModalBox(QMessageBox& box) {
-    box.setWindowModality(Qt::ApplicationModal);
-    if (Hook()) {
-        QMessageBox* shown = &box;
-        QTimer::singleShot(0, &box, [shown] {
-            if (Hook()) Hook()(*shown);
-        });
-    }
-    box.exec();
-}
 
 std::int32_t ShowMessageBox(const Text& message, std::int32_t style, const std::optional<Text>& caption) {
     QMessageBox box(IconOf(style), caption ? ToQString(*caption) : QStringLiteral("信息："), ToQString(message),

@@ -1,6 +1,7 @@
 // The application object, start-up, window loading, the message loop and the
 // orderly end of the program.
 #include "runtime/program.hpp"
+#include "runtime/ui/program.hpp"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -13,8 +14,8 @@
 
 #include "runtime/ui/forms.hpp"
 #include "runtime/ui/routines.hpp"
-#include "runtime/testing/testing.hpp"
 #include "runtime/ui/window.hpp"
+#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {
@@ -118,13 +119,9 @@ void RunMessageLoop() {
     std::_Exit(exitCode);
 }
 
-void ResetRuntimeForTesting() {
-    DestroyAllWindows();
-    ForgetAllRoutines();
-    ForgetWindowTemplates();
+void ForgetEndRoutine() {
     g_endRoutine = nullptr;
     g_endRoutineRan = false;
-    ResumeEventDeliveryForTesting();
 }
 
 }  // namespace rt

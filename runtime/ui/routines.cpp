@@ -1,4 +1,5 @@
 // The registry behind RegisterRoutine: names to routines.
+#include "runtime/routines.hpp"
 #include "runtime/ui/routines.hpp"
 
 #include <map>

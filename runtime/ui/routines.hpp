@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/program.hpp"
+#include "runtime/routines.hpp"
 
 namespace rt {
 

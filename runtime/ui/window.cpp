@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/failure.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "runtime/ui/events.hpp"
-#include "runtime/ini.hpp"
+#include "runtime/routines.hpp"
 
 namespace rt {
 namespace {

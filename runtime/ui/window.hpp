@@ -12,6 +12,7 @@
 
 #include "runtime/ui/component.hpp"
 #include "runtime/ui/forms.hpp"
+#include "runtime/routines.hpp"
 
 namespace rt {
 
@@ -106,7 +107,7 @@ void SetLastWindowGoneHandler(void (*handler)());
 void StopEventDelivery();
 bool EventDeliveryStopped();
 bool DeliveryAllowed();
-void ResumeEventDeliveryForTesting();
+void ResumeEventDelivery();
 class BuildingWindow {
 public:
     BuildingWindow();

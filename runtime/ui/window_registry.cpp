@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/testing/testing.hpp"
 #include "runtime/ui/window.hpp"
+#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {
@@ -57,7 +57,7 @@ BuildingWindow::~BuildingWindow() { --g_building; }
 void StopEventDelivery() { g_deliveryStopped = true; }
 bool EventDeliveryStopped() { return g_deliveryStopped; }
 bool DeliveryAllowed() { return !g_deliveryStopped && g_building == 0; }
-void ResumeEventDeliveryForTesting() { g_deliveryStopped = false; }
+void ResumeEventDelivery() { g_deliveryStopped = false; }
 void SetLastWindowGoneHandler(void (*handler)()) { g_lastWindowGone = handler; }
 
 std::int32_t KeyState(Qt::KeyboardModifiers modifiers) {
@@ -73,6 +73,5 @@ Component& FindComponent(ComponentRef ref) {
     RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 中没有组件 " + std::to_string(ref.component));
 }
 
-QWidget* OpenWindowForTesting(std::int32_t window) { return FindOpenWindow(window); }
 
 }  // namespace rt

@@ -11,6 +11,9 @@
 #include "runtime/codepage.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
+#include "runtime/run_directory.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/testing/testing.hpp"
 
 namespace {
 

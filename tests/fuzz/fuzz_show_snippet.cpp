@@ -30,6 +30,7 @@
 #include "runtime/lists.hpp"
 #include "runtime/program.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "runtime/ui/events.hpp"
 #include "runtime/program.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/routines.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Form;

@@ -12,6 +12,8 @@
 #include "runtime/codepage.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
+#include "runtime/run_directory.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/fixture.hpp"
 
 namespace testsupport {

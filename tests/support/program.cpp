@@ -18,6 +18,7 @@
 #include "runtime/ini.hpp"
 #include "runtime/program.hpp"
 #include "runtime/testing/testing.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "support/fixture.hpp"
 
 namespace testsupport {

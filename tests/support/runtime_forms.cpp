@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/testing/testing.hpp"
+#include "runtime/routines.hpp"
 
 namespace testforms {
 namespace {

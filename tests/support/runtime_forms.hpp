@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/program.hpp"
+#include "runtime/routines.hpp"
 
 namespace testforms {
 

@@ -5,10 +5,13 @@
 // texts handed over in the ANSI code page.
 #pragma once
 
-#include "runtime/storage/file_lock.hpp"
+#include <memory>
+
 #include "runtime/text.hpp"
 
 namespace rt {
+
+class FolderLock;
 
 // Section names in file order; empty when the file is missing or has none.
 // At most 204,800 bytes of names (each with one zero byte, plus one more).
@@ -33,14 +36,12 @@ bool WriteIniValue(const Text& path, const Text& section);
 class IniFileLock {
 public:
     explicit IniFileLock(const Text& path);
+    ~IniFileLock();
+    IniFileLock(const IniFileLock&) = delete;
+    IniFileLock& operator=(const IniFileLock&) = delete;
 
 private:
-    FolderLock lock_;
+    std::unique_ptr<FolderLock> lock_;  // the lock's state is the storage's own
 };
-
-// Called by the event dispatch as each delivery begins: from then on the
-// store looks at each file on disk again at its first use, to see changes
-// made by other programs. Tests call it by hand.
-void MarkEventDelivery();
 
 }  // namespace rt
