@@ -1,0 +1,42 @@
+# Compiles one line, `#include "<header>"`, with app/'s include path for
+# every header of the runtime: each public header must compile alone (so it
+# is whole and free of Qt), and no internal header may be found at all.
+# Arguments: COMPILER, SOURCE_DIR, WORK_DIR, INCLUDES ("|"-separated).
+cmake_policy(VERSION 3.25)
+string(REPLACE "|" ";" includes "${INCLUDES}")
+set(flags -std=c++20 -fsyntax-only)
+foreach(dir IN LISTS includes)
+  list(APPEND flags "-I${dir}")
+endforeach()
+file(MAKE_DIRECTORY "${WORK_DIR}")
+
+file(GLOB public RELATIVE "${SOURCE_DIR}/runtime/include" "${SOURCE_DIR}/runtime/include/runtime/*.hpp")
+file(GLOB_RECURSE internal RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/runtime/*.hpp")
+list(FILTER internal EXCLUDE REGEX "^runtime/include/")
+
+set(faults "")
+foreach(header IN LISTS public internal)
+  string(MAKE_C_IDENTIFIER "${header}" stem)
+  set(probe "${WORK_DIR}/${stem}.cpp")
+  file(WRITE "${probe}" "#include \"${header}\"\n")
+  execute_process(COMMAND "${COMPILER}" ${flags} "${probe}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(header IN_LIST public)
+    if(NOT result EQUAL 0)
+      string(APPEND faults "public ${header} does not compile with app/'s flags:\n${output}\n")
+    endif()
+  elseif(result EQUAL 0)
+    string(APPEND faults "internal ${header} is reachable with app/'s flags\n")
+  elseif(NOT output MATCHES "No such file|file not found")
+    string(APPEND faults "internal ${header} fails for another reason:\n${output}\n")
+  endif()
+endforeach()
+
+list(LENGTH public public_count)
+list(LENGTH internal internal_count)
+if(public_count EQUAL 0 OR internal_count EQUAL 0)
+  string(APPEND faults "no headers found under ${SOURCE_DIR}/runtime\n")
+endif()
+if(faults)
+  message(FATAL_ERROR "${faults}")
+endif()
