@@ -54,6 +54,10 @@ Text DisplayPath(const Text& path);
 // rest converted from GBK to UTF-8, backslashes becoming "/".
 std::string ToFileSystemPath(const Text& path);
 
+// The folder of the running program file as the system spells it, without a
+// trailing "/"; empty at the root. Asked afresh on every call.
+std::string ProgramFolder();
+
 // Test seam: make GetRunDirectory answer this folder (UTF-8) instead of the
 // program file's own. An empty string restores the real folder.
 void SetRunDirectoryForTesting(const std::string& utf8Folder);

@@ -4,13 +4,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "runtime/files.hpp"
 #include "runtime/forms.hpp"
 #include "runtime/routines.hpp"
 #include "runtime/testing.hpp"
@@ -38,13 +38,6 @@ void EndMessageLoop() {
 bool DisplayReachable() {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-std::filesystem::path ProgramFolder() {
-    if (QCoreApplication::instance() != nullptr)
-        return std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
 }
 
 // An open window is only brought forward; otherwise it is built and opened.
@@ -81,8 +74,9 @@ int RunApplication(int argc, char** argv, EntryRoutine entry) {
 }
 
 void RuntimeStartup() {
+    const std::string folder = ProgramFolder();
     std::error_code ignored;
-    std::filesystem::current_path(ProgramFolder(), ignored);
+    std::filesystem::current_path(folder.empty() ? "/" : folder, ignored);
     LoadWindowTemplates();
 }
 
