@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "app/ids.hpp"
 #include "runtime/component.hpp"
 #include "runtime/embedded.hpp"
 #include "runtime/forms.hpp"
@@ -13,7 +14,7 @@ namespace {
 
 void NoRoutine() {}
 
-constexpr int kMainWindow = 1, kCategoryWindow = 2, kSnippetWindow = 3;
+using app::kCategoryWindow, app::kMainWindow, app::kSnippetWindow;
 
 QWidget* Widget(int window, int component) { return rt::FindComponent({window, component}).widget(); }
 
