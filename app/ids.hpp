@@ -1,5 +1,6 @@
 // The windows and components of the form definitions, by the ids the forms
-// give them. forms/*.json must agree.
+// give them; each comment names the component as its form does. A test
+// fails when forms/*.json and these disagree.
 #pragma once
 
 #include <cstdint>

@@ -98,6 +98,7 @@ std::string LongValueFixture() {
     std::string han;
     for (int i = 0; i < 6000; ++i) han += rt::Utf8ToAnsi("汉");
     fixture += rt::Utf8ToAnsi("代码分类=") + han + "\r\n";
+    fixture += rt::Utf8ToAnsi("单字节=") + std::string(10238, 'x') + "\x80\xFFyy\r\n";
     fixture += rt::Utf8ToAnsi("[末行]\r\n代码名称=没有行尾");
     return fixture;
 }
@@ -121,6 +122,8 @@ void IniStoreTest::readsFilesWrittenByWindows_data() {
     QByteArray han;
     for (int i = 0; i < 5119; ++i) han += G("汉");
     QTest::newRow("long value never cut inside a character") << G("长值") << G("代码分类") << han;
+    QTest::newRow("long value: 0x80 is a character of one byte")
+        << G("长值") << G("单字节") << QByteArray(10238, 'x') + "\x80";
     QTest::newRow("repeated key: the first counts") << G("12") << G("代码名称") << G("单引号");
     QTest::newRow("repeated section: the first counts") << G("1") << G("备注") << QByteArray();
     QTest::newRow("line without '=' is no key") << G("1") << G("没有等号的行") << QByteArray();
@@ -181,20 +184,26 @@ void IniStoreTest::matchesNamesIgnoringAsciiCase_data() {
     // 丟 is 81 47 and 乬 is 81 67: their second bytes look like 'G' and 'g'.
     QTest::newRow("double-byte character as it stands") << G("丟") << G("名") << QByteArray("3");
     QTest::newRow("trail byte is no letter") << G("乬") << G("名") << QByteArray();
+    // 0x80 and 0xFF are characters of one byte: what follows them is a
+    // character of its own, a letter or the first byte of 代 (B4 FA C2 EB).
+    QTest::newRow("letter after 0x80") << QByteArray("\x80z") << QByteArray("\xFFK") << QByteArray("4");
+    QTest::newRow("letter after 0xFF and a double-byte character")
+        << QByteArray("\xFF") + G("代b") << G("键") << QByteArray("5");
 }
 
 void IniStoreTest::matchesNamesIgnoringAsciiCase() {
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, expected);
-    Put(rt::Utf8ToAnsi("[Alpha]\r\nKey=1\r\n[节Ab]\r\n键Cd=2\r\n[丟]\r\n名=3\r\n"));
+    Put(rt::Utf8ToAnsi("[Alpha]\r\nKey=1\r\n[节Ab]\r\n键Cd=2\r\n[丟]\r\n名=3\r\n") + "[\x80Z]\r\n\xFFk=4\r\n[\xFF" +
+        rt::Utf8ToAnsi("代B]\r\n键=5\r\n"));
     QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), expected);
     // A write finds the same line and changes it, adding nothing.
     const std::string before = OnDisk();
     QVERIFY(rt::WriteIniValue(IndexPath(), T(section), T(key), Text(std::string_view("9"))));
     if (!expected.isEmpty()) {
         QCOMPARE(OnDisk().size(), before.size());
-        QCOMPARE(rt::ListIniSections(IndexPath()).size(), std::size_t{3});
+        QCOMPARE(rt::ListIniSections(IndexPath()).size(), std::size_t{5});
     }
     QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), QByteArray("9"));
 }

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "app/ids.hpp"
 #include "runtime/ui/component.hpp"
 #include "runtime/ui/embedded.hpp"
 #include "runtime/ui/forms.hpp"
@@ -15,7 +16,7 @@ namespace {
 
 void NoRoutine() {}
 
-constexpr int kMainWindow = 1, kCategoryWindow = 2, kSnippetWindow = 3;
+using app::kCategoryWindow, app::kMainWindow, app::kSnippetWindow;
 
 QWidget* Widget(int window, int component) { return rt::FindComponent({window, component}).widget(); }
 

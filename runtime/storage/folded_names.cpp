@@ -13,7 +13,7 @@ std::uint64_t FoldedHash(std::string_view name, std::uint64_t seed) {
             hash = (hash ^ byte) * 0x100000001b3ull;
             byte = static_cast<unsigned char>(name[++at]);
         } else {
-            byte = FoldAscii(byte);
+            byte = FoldAsciiLetter(byte);
         }
         hash = (hash ^ byte) * 0x100000001b3ull;
     }

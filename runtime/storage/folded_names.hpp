@@ -7,15 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/text/gbk_bytes.hpp"
+
 namespace rt {
-
-// As everywhere in the runtime: a byte of 0x80 or above starts a double-byte
-// character together with the byte after it.
-inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x80; }
-
-inline unsigned char FoldAscii(unsigned char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
 
 std::uint64_t FoldedHash(std::string_view name, std::uint64_t seed = 0);
 
@@ -28,7 +22,7 @@ inline bool FoldedEqual(std::string_view left, std::string_view right) {
         if (IsGbkLeadByte(a)) {
             if (a != b || (at + 1 < left.size() && left[at + 1] != right[at + 1])) return false;
             ++at;
-        } else if (a != b && FoldAscii(a) != FoldAscii(b)) {
+        } else if (a != b && FoldAsciiLetter(a) != FoldAsciiLetter(b)) {
             return false;
         }
     }

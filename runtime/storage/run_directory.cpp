@@ -35,8 +35,10 @@ RunDirectoryState& State() {
     return state;
 }
 
-// The folder of the program file. Should /proc be missing, the current
-// directory stands in: the start-up made it the program's folder.
+}  // namespace
+
+// Should /proc be missing, the current directory stands in: the start-up
+// made it the program's folder.
 std::string ProgramFolder() {
     std::vector<char> buffer(4096);
     for (;;) {
@@ -57,6 +59,8 @@ std::string ProgramFolder() {
     if (folder == "/") folder.clear();
     return folder;
 }
+
+namespace {
 
 void Adopt(RunDirectoryState& state, std::string folder) {
     if (state.known && folder == state.current.fsFolder) return;

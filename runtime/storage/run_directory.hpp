@@ -12,6 +12,10 @@ namespace rt {
 // rest converted from GBK to UTF-8, backslashes becoming "/".
 std::string ToFileSystemPath(const Text& path);
 
+// The folder of the running program file as the system spells it, without a
+// trailing "/"; empty at the root. Asked afresh on every call.
+std::string ProgramFolder();
+
 // Makes GetRunDirectory answer this folder (UTF-8) instead of the program
 // file's own; an empty string restores the real folder. For the tests' seam.
 void OverrideRunDirectory(const std::string& utf8Folder);

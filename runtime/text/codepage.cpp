@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "runtime/text/gbk_bytes.hpp"
+
 namespace rt {
 
 namespace {
@@ -153,7 +155,7 @@ std::optional<std::size_t> EncodeAnsi(std::u16string_view units, const Output<ch
 std::string_view DefaultCharacter(const char* defaultChar) {
     if (defaultChar == nullptr) return "?";
     const auto first = static_cast<unsigned char>(defaultChar[0]);
-    const bool doubleByte = first >= 0x81 && first <= 0xFE && defaultChar[1] != '\0';
+    const bool doubleByte = IsGbkLeadByte(first) && defaultChar[1] != '\0';
     return std::string_view(defaultChar, doubleByte ? 2 : 1);
 }
 

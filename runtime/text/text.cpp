@@ -3,15 +3,19 @@
 #include <charconv>
 #include <cstring>
 
+#include "runtime/text/gbk_bytes.hpp"
+
 namespace rt {
 
 namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
 
-// A byte of 0x80 or above starts a double-byte character together with the
-// byte after it.
-bool IsLeadByte(unsigned char byte) { return byte >= 0x80; }
+// A text search takes every byte of 0x80 or above together with the byte
+// after it as one character. That is wider than the code page's lead bytes
+// (IsGbkLeadByte), which leave 0x80 and 0xFF alone; it is the search's own
+// rule on purpose, so that what a search finds does not shift.
+bool PairsInSearch(unsigned char byte) { return byte >= 0x80; }
 
 std::int32_t ToPosition(std::size_t offset) { return static_cast<std::int32_t>(offset + 1); }
 
@@ -33,7 +37,7 @@ public:
     bool StartsCharacter(std::size_t offset) {
         std::size_t anchor = known_;
         for (std::size_t i = offset; i > known_; --i) {
-            if (!IsLeadByte(static_cast<unsigned char>(text_[i - 1]))) {
+            if (!PairsInSearch(static_cast<unsigned char>(text_[i - 1]))) {
                 anchor = i;
                 break;
             }
@@ -108,11 +112,11 @@ std::string FoldAsciiCase(std::string_view bytes, std::size_t from) {
     std::string folded(bytes);
     for (std::size_t i = from; i < folded.size();) {
         const auto byte = static_cast<unsigned char>(folded[i]);
-        if (IsLeadByte(byte)) {
+        if (PairsInSearch(byte)) {
             i += 2;
             continue;
         }
-        if (byte >= 'A' && byte <= 'Z') folded[i] = static_cast<char>(byte - 'A' + 'a');
+        folded[i] = static_cast<char>(FoldAsciiLetter(byte));
         ++i;
     }
     return folded;

@@ -136,7 +136,6 @@ bool ReadSettings(const QJsonObject& object, const QString& where, WindowSetting
         !reader.boolean("minButton", out.minButton, true) ||
         !reader.boolean("maxButton", out.maxButton, true) ||
         !reader.boolean("escCloses", out.escCloses, false) ||
-        !reader.boolean("enterMovesFocus", out.enterMovesFocus, false) ||
         !reader.boolean("taskbar", out.taskbar, true))
         return false;
     if (border != QLatin1String("sizable") && border != QLatin1String("fixed"))
@@ -260,7 +259,7 @@ bool ParseWindowTemplate(const QByteArray& json, WindowTemplate& out, QString& e
     QJsonArray events, components;
     if (!reader.integer("format", format) || !reader.integer("id", out.id) ||
         !reader.integer("selfId", out.selfId) || !reader.text("name", out.name, QString()) ||
-        !reader.boolean("startup", out.startup, false) || !reader.object("settings", settings, true) ||
+        !reader.object("settings", settings, true) ||
         !reader.array("events", events, false) || !reader.array("components", components, false))
         return false;
     if (format != 1) return reader.fail("format", "1");

@@ -23,7 +23,6 @@ struct WindowSettings {
     bool minButton = true, maxButton = true;
     QColor background;
     bool escCloses = false;
-    bool enterMovesFocus = false;
     bool taskbar = true;
 };
 
@@ -39,7 +38,6 @@ struct WindowTemplate {
     std::int32_t id = 0;
     std::int32_t selfId = 0;
     QString name;
-    bool startup = false;
     WindowSettings settings;
     std::vector<std::pair<std::int32_t, QString>> events;  // the window's own
     std::vector<ComponentRecord> components;               // stored order

@@ -13,7 +13,8 @@
 namespace rt {
 namespace {
 
-constexpr std::int32_t kOk = 0, kCancel = 1, kAbort = 2, kRetry = 3, kIgnore = 4, kYes = 5, kNo = 6;
+// Yes and No are the public IDYES and IDNO.
+constexpr std::int32_t kOk = 0, kCancel = 1, kAbort = 2, kRetry = 3, kIgnore = 4;
 
 struct ButtonSpec {
     const char* caption;
@@ -24,8 +25,8 @@ std::vector<ButtonSpec> ButtonsOf(std::int32_t style) {
     switch (style & 0xF) {
     case 1: return {{"确定", kOk}, {"取消", kCancel}};
     case 2: return {{"中止(&A)", kAbort}, {"重试(&R)", kRetry}, {"忽略(&I)", kIgnore}};
-    case 3: return {{"是(&Y)", kYes}, {"否(&N)", kNo}, {"取消", kCancel}};
-    case 4: return {{"是(&Y)", kYes}, {"否(&N)", kNo}};
+    case 3: return {{"是(&Y)", IDYES}, {"否(&N)", IDNO}, {"取消", kCancel}};
+    case MB_YESNO: return {{"是(&Y)", IDYES}, {"否(&N)", IDNO}};
     case 5: return {{"重试(&R)", kRetry}, {"取消", kCancel}};
     default: return {{"确定", kOk}};
     }

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "runtime/ui/forms.hpp"
 #include "runtime/ui/routines.hpp"
 #include "runtime/ui/window.hpp"
+#include "runtime/storage/run_directory.hpp"
 #include "runtime/failure.hpp"
 
 namespace rt {
@@ -39,13 +39,6 @@ void EndMessageLoop() {
 bool DisplayReachable() {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-std::filesystem::path ProgramFolder() {
-    if (QCoreApplication::instance() != nullptr)
-        return std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
 }
 
 // An open window is only brought forward; otherwise it is built and opened.
@@ -82,8 +75,9 @@ int RunApplication(int argc, char** argv, EntryRoutine entry) {
 }
 
 void RuntimeStartup() {
+    const std::string folder = ProgramFolder();
     std::error_code ignored;
-    std::filesystem::current_path(ProgramFolder(), ignored);
+    std::filesystem::current_path(folder.empty() ? "/" : folder, ignored);
     LoadWindowTemplates();
 }
 

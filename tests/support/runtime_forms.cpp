@@ -61,7 +61,6 @@ std::string ToJson(const Form& form) {
                            {"id", form.id},
                            {"selfId", form.selfId},
                            {"name", QStringLiteral("Window%1").arg(form.id)},
-                           {"startup", form.id == 1},
                            {"settings", settings},
                            {"events", Events(form.events)},
                            {"components", components}};
