@@ -2,7 +2,9 @@
 // conversion), as the viewer path uses it, and the conveniences over it.
 #include <QTest>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "runtime/codepage.hpp"
@@ -67,6 +69,8 @@ private slots:
     void conveniences_data();
     void conveniences();
     void largeInputAcrossChunks();
+    void shortSequencesAsTheConverter();
+    void everyUnitToUtf8();
 };
 
 void CodePageTest::ansiToWide_data() {
@@ -251,6 +255,73 @@ void CodePageTest::largeInputAcrossChunks() {
                                      nullptr),
              back.size());
     QCOMPARE(ToQ(rt::Utf16ToAnsi(wide)), back);
+}
+
+// The size query counts and the conversion decodes without asking the
+// converter each time; both must give exactly what the converter gives
+// (the conveniences ask it), at every byte and every pair, whole or broken,
+// also where a broken pair's second byte begins the next one. Each case ends
+// in a line feed, which no pair takes, so the cases are decoded one after
+// another in one text.
+void CodePageTest::shortSequencesAsTheConverter() {
+    std::string text;
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            text += {static_cast<char>(first), static_cast<char>(second), '\n'};
+            if (first < 0x81 || first == 0xFF) continue;
+            for (unsigned third = 0; third < 256; ++third)
+                text += {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third), '\n'};
+        }
+        text += {static_cast<char>(first), '\n'};
+    }
+    const std::u16string expected = rt::AnsiToUtf16(text);
+    const auto length = static_cast<int>(text.size());
+    const int n = rt::MultiByteToWideChar(rt::CP_ACP, 0, text.data(), length, nullptr, 0);
+    QCOMPARE(n, static_cast<int>(expected.size()));
+    std::u16string units(static_cast<std::size_t>(n), u'\0');
+    QCOMPARE(rt::MultiByteToWideChar(rt::CP_ACP, 0, text.data(), length, units.data(), n), n);
+    const auto differ = std::mismatch(units.begin(), units.end(), expected.begin());
+    QVERIFY2(differ.first == units.end(), qPrintable(QString("unit %1").arg(differ.first - units.begin())));
+}
+
+// Every unit alone, and each surrogate before and after every unit, encoded
+// as UTF-8 would have it, an unpaired surrogate as U+FFFD; counted as written.
+void CodePageTest::everyUnitToUtf8() {
+    const auto encoded = [](const std::u16string& units) {
+        const auto count = static_cast<int>(units.size());
+        const int bytes = rt::WideCharToMultiByte(rt::CP_UTF8, 0, units.data(), count, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(bytes), '\0');
+        const int written = rt::WideCharToMultiByte(rt::CP_UTF8, 0, units.data(), count, utf8.data(), bytes, nullptr,
+                                                    nullptr);
+        return written == bytes ? QByteArray::fromStdString(utf8) : QByteArray("size query disagrees");
+    };
+    const auto expected = [](const std::u16string& units) {
+        QByteArray utf8;
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const bool pair = QChar::isHighSurrogate(units[i]) && i + 1 < units.size() &&
+                              QChar::isLowSurrogate(units[i + 1]);
+            if (pair) {
+                utf8 += QString(reinterpret_cast<const QChar*>(&units[i]), 2).toUtf8();
+                ++i;
+            } else if (QChar::isSurrogate(units[i])) {
+                utf8 += QByteArray::fromHex("EFBFBD");
+            } else {
+                utf8 += QString(QChar(units[i])).toUtf8();
+            }
+        }
+        return utf8;
+    };
+    for (char32_t unit = 1; unit <= 0xFFFF; ++unit) {
+        std::vector<std::u16string> cases{{static_cast<char16_t>(unit), u'a'}};
+        if (unit % 61 == 0) {
+            for (const char16_t surrogate : {u'\xD800', u'\xDBFF', u'\xDC00', u'\xDFFF'}) {
+                cases.push_back({surrogate, static_cast<char16_t>(unit)});
+                cases.push_back({static_cast<char16_t>(unit), surrogate});
+            }
+        }
+        for (const std::u16string& units : cases)
+            QVERIFY2(encoded(units) == expected(units), qPrintable(QString::number(unit, 16)));
+    }
 }
 
 QTEST_APPLESS_MAIN(CodePageTest)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/ids.hpp"
-#include "runtime/embedded.hpp"
-#include "runtime/forms.hpp"
+#include "runtime/ui/embedded.hpp"
+#include "runtime/ui/forms.hpp"
 
 namespace {
 

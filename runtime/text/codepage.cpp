@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "runtime/text/gbk_bytes.hpp"
+#include "runtime/text/gbk_decoder.hpp"
+#include "runtime/text/utf8_encoder.hpp"
 
 namespace rt {
 
@@ -197,6 +199,27 @@ std::optional<std::size_t> UnitsToUtf8(std::u16string_view units, char* out, std
     return bytes;
 }
 
+// The Windows-shaped calls decode through a table of the converter's own
+// answers: a size query then counts instead of converting, and the
+// conversion that follows is one pass. Null when the converter's answers
+// cannot be put in a table, and the converter does every conversion itself.
+const GbkDecoder* Decoder() {
+    static const std::unique_ptr<GbkDecoder> decoder =
+        GbkDecoder::Build([](std::string_view bytes, char16_t* out, std::size_t room) {
+            return DecodeAnsi(bytes, {out, room, false});
+        });
+    return decoder.get();
+}
+
+std::optional<std::size_t> DecodeForCaller(std::string_view bytes, char16_t* dst, int dstUnits) {
+    if (const GbkDecoder* decoder = Decoder()) {
+        if (dstUnits == 0) return GbkDecoder::CountUnits(bytes);
+        return decoder->Decode(bytes, dst, static_cast<std::size_t>(dstUnits));
+    }
+    Scratch<UChar> scratch;
+    return DecodeAnsi(bytes, Into(dst, dstUnits, scratch));
+}
+
 }  // namespace
 
 int MultiByteToWideChar(unsigned codePage, unsigned /*flags*/, const char* src, int srcLength, char16_t* dst,
@@ -210,8 +233,7 @@ int MultiByteToWideChar(unsigned codePage, unsigned /*flags*/, const char* src, 
         return ToCount(Utf8ToUnits({src, length}, dstUnits == 0 ? nullptr : dst, static_cast<std::size_t>(dstUnits))
                            .value_or(0));
     }
-    Scratch<UChar> scratch;
-    return ToCount(DecodeAnsi({src, length}, Into(dst, dstUnits, scratch)).value_or(0));
+    return ToCount(DecodeForCaller({src, length}, dst, dstUnits).value_or(0));
 }
 
 int WideCharToMultiByte(unsigned codePage, unsigned /*flags*/, const char16_t* src, int srcLength, char* dst,
@@ -225,8 +247,8 @@ int WideCharToMultiByte(unsigned codePage, unsigned /*flags*/, const char16_t* s
         // Every character has a UTF-8 form: no default character, and the
         // flag is left alone.
         if (units == 0) return 0;
-        return ToCount(UnitsToUtf8({src, units}, dstBytes == 0 ? nullptr : dst, static_cast<std::size_t>(dstBytes))
-                           .value_or(0));
+        if (dstBytes == 0) return ToCount(Utf8Length({src, units}));
+        return ToCount(EncodeUtf8({src, units}, dst, static_cast<std::size_t>(dstBytes)).value_or(0));
     }
     if (usedDefault != nullptr) *usedDefault = 0;
     if (units == 0) return 0;
