@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/component.hpp"
+#include "runtime/delivery_epoch.hpp"
 #include "runtime/modal_box.hpp"
 #include "runtime/testing.hpp"
 
@@ -53,6 +54,7 @@ ModalBoxHook& Hook() {
 void SetModalBoxHookForTesting(ModalBoxHook hook) { Hook() = std::move(hook); }
 
 void RunModalBox(QMessageBox& box) {
+    const ModalBoxScope modal;
     box.setWindowModality(Qt::ApplicationModal);
     if (Hook()) {
         QMessageBox* shown = &box;

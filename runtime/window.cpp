@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/delivery_epoch.hpp"
 #include "runtime/events.hpp"
 #include "runtime/ini.hpp"
 
@@ -164,7 +165,7 @@ Answer RuntimeWindow::deliver(std::int32_t component, std::int32_t event, const 
     if (!ready_ || !open_ || !DeliveryAllowed()) return Answer::None;
     const auto found = bindings_.find(BindingKey(component, event));
     if (found == bindings_.end()) return Answer::None;
-    MarkEventDelivery();
+    const EventDeliveryScope delivery;
     return found->second(args);
 }
 
