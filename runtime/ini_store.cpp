@@ -324,7 +324,7 @@ TextArray AnsiSectionNames(const IniDocument& document) {
     return names;
 }
 
-// The lock a write holds from its look at the disk to its rename.
+// The file whose folder an IniFileLock locks.
 std::string LockedPathOf(std::string_view path) { return ToFileSystemPath(Text(path)); }
 
 }  // namespace
