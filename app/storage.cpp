@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 
 #include "runtime/files.hpp"
@@ -75,11 +76,19 @@ std::int32_t NewIdentifier(const rt::Text& indexPath, const rt::Text& nameKey, b
     std::int32_t id = NextIdentifier(rt::ToInteger(counter));
 
     const rt::TextArray listed = rt::ListIniSections(indexPath);
-    std::unordered_set<std::string> taken;
-    for (const rt::Text& name : listed) taken.insert(name.bytes());
+    // The next identifier is almost always free, and one pass over the names
+    // tells so; a set of them is built only once a candidate is taken.
+    std::unordered_set<std::string_view> taken;
+    const auto isListed = [&](const rt::Text& name) {
+        if (taken.empty()) {
+            if (std::find(listed.begin(), listed.end(), name) == listed.end()) return false;
+            for (const rt::Text& each : listed) taken.insert(each.view());
+        }
+        return taken.count(name.view()) != 0;
+    };
     const auto inUse = [&](std::int32_t candidate) {
         const rt::Text name = rt::ToText(candidate);
-        if (taken.count(name.bytes()) != 0) return true;
+        if (isListed(name)) return true;
         // A listing is capped, so a section beyond the cap still shows by its keys.
         if (!rt::ReadIniValue(indexPath, name, nameKey).empty()) return true;
         if (!isSnippet) return false;

@@ -3,6 +3,7 @@
 #include "literal.hpp"
 #include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
+#include "runtime/ini.hpp"
 #include "runtime/message_box.hpp"
 
 namespace app {
@@ -35,7 +36,9 @@ void WriteReport::Record(const char* utf8What, const rt::Text& path, const rt::T
     lines_.push_back(std::move(line));
 }
 
-void WriteReport::ShowIfFailed() const {
+void WriteReport::ShowIfFailed() {
+    for (const rt::IniWriteFailure& failure : rt::CommitIniWrites())
+        Record("无法写入文件：", failure.path, failure.reason);
     if (lines_.empty()) return;
     rt::Text message = kHeading;
     for (const rt::Text& line : lines_) message += kNewLine.text() + line;

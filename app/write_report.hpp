@@ -16,8 +16,9 @@ public:
     void CheckFolder(bool succeeded, const rt::Text& path);
     // Records a content file that is still there after its removal.
     void CheckRemoval(bool succeeded, const rt::Text& path);
-    // One message box listing every failure; nothing when all went well.
-    void ShowIfFailed() const;
+    // Has the index writes that the runtime holds back made, then shows one
+    // message box listing every failure; nothing when all went well.
+    void ShowIfFailed();
 
 private:
     void Record(const char* utf8What, const rt::Text& path, const rt::Text& reason);

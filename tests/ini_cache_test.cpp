@@ -34,6 +34,7 @@ private slots:
     void seesOtherProgramsChangesFromNextDelivery();
     void seesAnEditThatPutsTheTimeBack();
     void seesItsOwnWritesAtOnce();
+    void copyStaysInStepWithTheDisk_data();
     void copyStaysInStepWithTheDisk();
 };
 
@@ -110,11 +111,20 @@ void IniCacheTest::seesItsOwnWritesAtOnce() {
     QCOMPARE(Listing(), QList<QByteArray>());
 }
 
+void IniCacheTest::copyStaysInStepWithTheDisk_data() {
+    QTest::addColumn<int>("largeKeys");
+    // A deleted section's records are dropped from the index only while no
+    // section is large; with one, the index is rebuilt.
+    QTest::newRow("small sections only") << 0;
+    QTest::newRow("with a large section") << 12;
+}
+
 // The store edits its parsed copy in place after each write (a value shifted,
-// lines appended, or the index rebuilt). After any mix of writes the file
-// must hold what the writes say, and the copy must answer exactly as a fresh
-// parse of the file does.
+// lines appended, a section's records dropped, or the index rebuilt). After
+// any mix of writes the file must hold what the writes say, and the copy must
+// answer exactly as a fresh parse of the file does.
 void IniCacheTest::copyStaysInStepWithTheDisk() {
+    QFETCH(int, largeKeys);
     // What the file should hold: sections in order, each with its keys in
     // order, names compared as the store does (these have no other letters).
     using Keys = std::vector<std::pair<std::string, std::string>>;
@@ -131,7 +141,7 @@ void IniCacheTest::copyStaysInStepWithTheDisk() {
     // end.
     std::string start = rt::Utf8ToAnsi("[大]\r\n");
     model.push_back({rt::Utf8ToAnsi("大"), {}});
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < largeKeys; ++k) {
         start += "Key" + std::to_string(k) + "=v\r\n";
         model.back().second.push_back({"key" + std::to_string(k), "v"});
     }
@@ -143,7 +153,8 @@ void IniCacheTest::copyStaysInStepWithTheDisk() {
 
     const std::vector<std::string> sections = {rt::Utf8ToAnsi("大"), "1", "2", "3", rt::Utf8ToAnsi("系统信息")};
     std::vector<std::string> keys = {rt::Utf8ToAnsi("代码名称"), rt::Utf8ToAnsi("代码分类"), "[x", "KEY3"};
-    for (int k = 0; k < 14; ++k) keys.push_back("key" + std::to_string(k));
+    // Without the large section, at most seven keys a section: none grows large.
+    for (int k = 0; k < (largeKeys > 0 ? 14 : 3); ++k) keys.push_back("key" + std::to_string(k));
     const auto everything = [&] {
         QList<QByteArray> seen;
         for (const Text& name : rt::ListIniSections(IndexPath())) seen.append(B(name));

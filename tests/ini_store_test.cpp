@@ -57,6 +57,8 @@ private slots:
     void writesValuesAsGiven();
     void lineBreaksInValuesCannotForgeSections();
     void keepsSectionOrderOfSavesAndDeletions();
+    void deletionsLeaveTheCopyAsAFreshParse_data();
+    void deletionsLeaveTheCopyAsAFreshParse();
     void writeWithoutFolderFailsAndCreatesNothing();
     void fileThatCannotBeReadIsNotOverwritten();
 };
@@ -347,6 +349,39 @@ void IniStoreTest::keepsSectionOrderOfSavesAndDeletions() {
     QCOMPARE(QByteArray::fromStdString(OnDisk()),
              G("[1]\r\n代码名称=新的一\r\n代码分类=工具\r\n[系统信息]\r\n当前编号=4\r\n"
                "[3]\r\n代码名称=三\r\n代码分类=工具\r\n[4]\r\n代码名称=四\r\n代码分类=工具\r\n"));
+    ExpectCopyMatchesDisk();
+}
+
+void IniStoreTest::deletionsLeaveTheCopyAsAFreshParse_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("deleted");
+    QTest::addColumn<QByteArray>("thenSection");  // a write after the deletion
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("the last section, then a key for the one before it")
+        << G("[1]\r\na=1\r\n[2]\r\nb=2\r\n") << G("2") << G("1") << G("[1]\r\na=1\r\n备注=x\r\n");
+    QTest::newRow("two last sections in turn, then a key for the first")
+        << G("[1]\r\na=1\r\n[2]\r\n[3]\r\nb=3\r\n") << G("2,3") << G("1") << G("[1]\r\na=1\r\n备注=x\r\n");
+    QTest::newRow("a middle section with a comment, then the deleted name anew")
+        << G("[1]\r\na=1\r\n[2]\r\n;c\r\nb=2\r\n[3]\r\n") << G("2") << G("2")
+        << G("[1]\r\na=1\r\n[3]\r\n[2]\r\n备注=x\r\n");
+    QTest::newRow("the first of two sections of one name: the second counts now")
+        << G("[1]\r\n备注=a\r\n[2]\r\n[1]\r\n备注=b\r\n") << G("1") << QByteArray()
+        << G("[2]\r\n[1]\r\n备注=b\r\n");
+}
+
+// A deletion drops the section's records from the parsed copy instead of
+// parsing the file again; what the copy answers must not tell the two apart.
+void IniStoreTest::deletionsLeaveTheCopyAsAFreshParse() {
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, deleted);
+    QFETCH(QByteArray, thenSection);
+    QFETCH(QByteArray, expected);
+    Put(start.toStdString());
+    rt::MarkEventDelivery();
+    QVERIFY(!Everything().isEmpty());
+    for (const QByteArray& section : deleted.split(',')) QVERIFY(rt::WriteIniValue(IndexPath(), T(section)));
+    if (!thenSection.isEmpty()) QVERIFY(rt::WriteIniValue(IndexPath(), T(thenSection), T("备注"), T("x")));
+    QCOMPARE(QByteArray::fromStdString(OnDisk()), expected);
     ExpectCopyMatchesDisk();
 }
 

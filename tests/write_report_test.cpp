@@ -129,14 +129,15 @@ private slots:
     void tellsEachCauseInChinese_data() {
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("reason");  // for the content file
+        QTest::addColumn<bool>("indexFails");
         QTest::newRow("a file where the content folder should be")
-            << "file where the folder should be" << "路径中有文件挡住了文件夹";
+            << "file where the folder should be" << "路径中有文件挡住了文件夹" << false;
         QTest::newRow("a folder where the content file should be")
-            << "folder where the file should be" << "此处是文件夹，不是文件";
-        QTest::newRow("a folder without write permission") << "no permission" << "没有权限";
-        QTest::newRow("a full disk") << "full disk" << "磁盘空间不足";
-        QTest::newRow("a read-only disk") << "read-only disk" << "磁盘是只读的";
-        QTest::newRow("a text larger than the size limit") << "file too large" << "文件太大";
+            << "folder where the file should be" << "此处是文件夹，不是文件" << false;
+        QTest::newRow("a folder without write permission") << "no permission" << "没有权限" << true;
+        QTest::newRow("a full disk") << "full disk" << "磁盘空间不足" << true;
+        QTest::newRow("a read-only disk") << "read-only disk" << "磁盘是只读的" << true;
+        QTest::newRow("a text larger than the size limit") << "file too large" << "文件太大" << false;
     }
 
     // Every failed write is one line naming the file as the file manager
@@ -144,6 +145,7 @@ private slots:
     void tellsEachCauseInChinese() {
         QFETCH(QString, cause);
         QFETCH(QString, reason);
+        QFETCH(bool, indexFails);
         DataFolder folder;
         Cause made;
         const std::string skip = MakeCause(cause, folder, made);
@@ -181,6 +183,10 @@ private slots:
         const int found = lines.indexOf(contentLine);
         QVERIFY2(found > 0, qPrintable(answers.texts()[1]));
         QCOMPARE(lines.value(found + 1), "原因：" + reason);
+        // The entry's two keys reach the disk in one write, told once.
+        const QString indexLine = "无法写入文件：" + folderShown + "代码数据.Q-DB";
+        QCOMPARE(lines.count(indexLine), indexFails ? 1 : 0);
+        if (indexFails) QCOMPARE(lines.value(lines.indexOf(indexLine) + 1), "原因：" + reason);
     }
 };
 

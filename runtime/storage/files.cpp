@@ -68,6 +68,7 @@ std::optional<ByteBlock> ReadFileBytesUpTo(const Text& path, std::uint64_t maxBy
 }
 
 bool WriteFileBytes(const Text& path, const ByteBlock& bytes) {
+    CommitHeldIniWrites();
     if (path.empty()) {
         RecordFileError(ENOENT);
         return false;
@@ -79,6 +80,7 @@ bool WriteFileBytes(const Text& path, const ByteBlock& bytes) {
 }
 
 bool RemoveFile(const Text& path) {
+    CommitHeldIniWrites();
     const std::string fsPath = ToFileSystemPath(path);
     if (path.empty() || ::unlink(fsPath.c_str()) != 0) {
         // A file that is not there is no failure to report.
@@ -101,6 +103,7 @@ bool FileExists(const Text& path) {
 }
 
 bool MakeDirectory(const Text& path) {
+    CommitHeldIniWrites();
     if (path.empty()) {
         RecordFileError(ENOENT);
         return false;

@@ -37,6 +37,7 @@ public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
     void Clear();
+    bool Empty() const { return count_ == 0; }
     // Room for this many records without growing.
     void Reserve(std::size_t records);
 

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <unordered_map>
 
 #include "runtime/storage/delivery_epoch.hpp"
@@ -64,6 +67,14 @@ private:
     std::string_view view_;
 };
 
+// A write made to the parsed copy whose rewrite of the file is held back:
+// the program's own texts, so it can be made again over a newer file.
+struct HeldWrite {
+    std::string section;
+    std::string key;  // empty for the deletion of the section
+    std::string value;
+};
+
 struct CachedIniFile {
     std::string fsPath;
     IniDocument document;
@@ -72,6 +83,8 @@ struct CachedIniFile {
     bool loaded = false;
     int readError = 0;        // why a file that is there could not be read
     std::uint64_t checkedEpoch = 0;
+    std::vector<HeldWrite> held;  // in the document, not yet on disk
+    std::string heldPath;         // the program's path text, for a report
 };
 
 struct StringHash {
@@ -118,12 +131,16 @@ public:
         return *file;
     }
 
+    // Held writes are written first: dropping them would lose them.
     void Forget(const std::string& fsPath) {
         const auto found = files_.find(fsPath);
-        if (found != files_.end()) Unload(found->second);
+        if (found == files_.end()) return;
+        CommitFile(found->second);
+        Unload(found->second);
     }
 
     void ForgetAll() {
+        CommitAll();
         for (auto& [fsPath, file] : files_) Unload(file);
     }
 
@@ -140,10 +157,20 @@ private:
         file.loaded = false;
     }
 
-    static void Refresh(CachedIniFile& file) {
+    void Refresh(CachedIniFile& file) {
         int statError = 0;
-        const FileStamp now = StampOfPath(file.fsPath, &statError);
+        FileStamp now = StampOfPath(file.fsPath, &statError);
         if (file.loaded && file.readError == 0 && now == file.stamp) return;
+        // Another program changed the file under writes still held back:
+        // they are made again over its change and written now.
+        if (!file.held.empty()) {
+            if (CommitHeld(file, true)) return;
+            now = StampOfPath(file.fsPath, &statError);
+        }
+        Load(file, now, statError);
+    }
+
+    static void Load(CachedIniFile& file, const FileStamp& now, int statError) {
         file.loaded = true;
         file.readError = 0;
         file.stamp = now;
@@ -162,8 +189,121 @@ private:
         }
     }
 
+public:
+    // A write to the parsed copy. Within an event delivery the rewrite of
+    // the file is held back, so that the writes of one handler reach the
+    // disk as one replace; otherwise it is written at once.
+    bool Write(std::string_view path, HeldWrite change) {
+        CachedIniFile& file = Locate(path, true);
+        if (const int error = WriteError(file)) {
+            RecordFileError(error);
+            return false;
+        }
+        bool changed = false;
+        if (!Change(file, change, changed)) return false;
+        ClearFileError();
+        if (!changed) return true;  // nothing to delete: the file stays untouched
+        if (file.held.empty()) {
+            file.heldPath.assign(path);
+            heldFiles_.push_back(&file);
+        }
+        file.held.push_back(std::move(change));
+        if (InEventDelivery()) return true;
+        return CommitHeld(file, false);
+    }
+
+    // Writes every file with held writes, in the order of their first write.
+    void CommitAll() {
+        while (!heldFiles_.empty()) CommitHeld(*heldFiles_.front(), true);
+    }
+
+    void CommitFile(CachedIniFile& file) {
+        if (!file.held.empty()) CommitHeld(file, true);
+    }
+
+    std::vector<IniWriteFailure> TakeFailures() { return std::exchange(failures_, {}); }
+    void DiscardFailures() { failures_.clear(); }
+
+private:
+    // Why the file must not be written: it could not be read, or it is not
+    // in a form it could be written back in; rewriting it would lose what it
+    // holds.
+    static int WriteError(const CachedIniFile& file) {
+        if (file.readError != 0) return file.readError;
+        return file.form.writable ? 0 : EILSEQ;
+    }
+
+    // Plans the change on the document and makes it there. False, with the
+    // reason recorded, when the file would grow too large.
+    static bool Change(CachedIniFile& file, const HeldWrite& change, bool& changed) {
+        const IniFileForm& form = file.form;
+        std::optional<IniEdit> edit;
+        if (change.key.empty())
+            edit = file.document.PlanDeleteSection(InFileText(form, change.section));
+        else
+            edit = file.document.PlanSetValue(InFileText(form, change.section), InFileText(form, change.key),
+                                              InFileText(form, change.value));
+        changed = edit.has_value();
+        if (!edit) return true;
+        if (file.document.bytes().size() - edit->removed + edit->inserted.size() >= IniDocument::kSizeLimit) {
+            RecordFileError(EFBIG);
+            return false;
+        }
+        file.document.Apply(*edit);
+        return true;
+    }
+
+    // Writes the document with its held writes over the file, under the
+    // lock, and takes the new file's stamp. When another program replaced
+    // the file since it was read, its content is read again and the held
+    // writes are made over it, so neither change is lost. On failure the
+    // copy is dropped (the next read sees the disk) and, for a held-back
+    // commit, the failure is kept for the handler's report.
+    bool CommitHeld(CachedIniFile& file, bool reportLater) {
+        const std::vector<HeldWrite> changes = std::exchange(file.held, {});
+        std::erase(heldFiles_, &file);
+        const FolderLock lock(file.fsPath);
+        bool ok = lock.error() == 0;
+        if (!ok) RecordFileError(lock.error());
+        int statError = 0;
+        const FileStamp now = ok ? StampOfPath(file.fsPath, &statError) : FileStamp();
+        if (ok && now != file.stamp) {
+            Load(file, now, statError);
+            const int error = WriteError(file);
+            if (error != 0) RecordFileError(error);
+            ok = error == 0;
+            for (const HeldWrite& change : changes) {
+                bool changed = false;
+                ok = ok && Change(file, change, changed);
+            }
+        }
+        ok = ok && WriteDocument(file);
+        if (ok) {
+            ClearFileError();
+            return true;
+        }
+        Unload(file);
+        if (reportLater) failures_.push_back(IniWriteFailure{Text(file.heldPath), LastFileError()});
+        return false;
+    }
+
+    static bool WriteDocument(CachedIniFile& file) {
+        std::string_view pieces[] = {file.document.bytes()};
+        std::string encoded;  // the whole file, when it is not ANSI bytes
+        if (!EncodeIniFile(file.form.encoding, pieces, encoded)) {
+            RecordFileError(EFBIG);
+            return false;
+        }
+        FileStamp written;
+        if (!WriteWholeFileAtomically(file.fsPath, pieces, &written)) return false;
+        file.stamp = written;
+        return true;
+    }
+
     StringMap<CachedIniFile> files_;  // by file-system name
     StringMap<PathMemo> memo_;        // by the program's path text
+    std::vector<CachedIniFile*> heldFiles_;
+    std::vector<IniWriteFailure> failures_;  // of held-back commits, not yet reported
     std::string lastPath_;
     CachedIniFile* lastFile_ = nullptr;
     std::uint64_t lastEpoch_ = 0;
@@ -187,50 +327,8 @@ TextArray AnsiSectionNames(const IniDocument& document) {
     return names;
 }
 
-// Writes the edited document over the file and keeps the copy in step, with
-// the stamp of what was written, so the next read needs no second parse.
-bool Commit(CachedIniFile& file, const IniEdit& edit) {
-    if (file.document.bytes().size() - edit.removed + edit.inserted.size() >= IniDocument::kSizeLimit) {
-        RecordFileError(EFBIG);
-        return false;
-    }
-    std::string_view pieces[IniDocument::kEditPieces];
-    file.document.PiecesAfter(edit, pieces);
-    std::string encoded;  // the whole file, when it is not ANSI bytes
-    if (!EncodeIniFile(file.form.encoding, pieces, encoded)) {
-        RecordFileError(EFBIG);
-        return false;
-    }
-    FileStamp written;
-    if (!WriteWholeFileAtomically(file.fsPath, pieces, &written)) return false;
-    file.document.Apply(edit);
-    file.stamp = written;
-    return true;
-}
-
-// The lock a write holds from its look at the disk to its rename.
+// The file whose folder an IniFileLock locks.
 std::string LockedPathOf(std::string_view path) { return ToFileSystemPath(Text(path)); }
-
-// The file for a write, looked at afresh under the lock, or null (with the
-// reason recorded) when another copy holds the lock too long, or when the
-// file is there but could not be read, or is not in a form it could be
-// written back in: rewriting it would lose what it holds.
-CachedIniFile* FileForWrite(std::string_view path, const FolderLock& lock) {
-    if (lock.error() != 0) {
-        RecordFileError(lock.error());
-        return nullptr;
-    }
-    CachedIniFile& file = Store().Locate(path, true);
-    if (file.readError != 0) {
-        RecordFileError(file.readError);
-        return nullptr;
-    }
-    if (!file.form.writable) {
-        RecordFileError(EILSEQ);
-        return nullptr;
-    }
-    return &file;
-}
 
 }  // namespace
 
@@ -238,6 +336,10 @@ TextArray ListIniSections(const Text& path) {
     const std::string_view filePath = SkipLeadingControls(path.view());
     TextArray names;
     if (filePath.empty()) return names;
+    // A listing decides what the program does next (a deletion, whether a
+    // content file may go): it shows what is on disk, held writes written
+    // first, and after a failed write the file as it stayed.
+    Store().CommitFile(Store().Locate(filePath, false));
     const CachedIniFile& file = Store().Locate(filePath, false);
     if (file.readError != 0) {
         RecordFileError(file.readError);
@@ -283,16 +385,11 @@ bool WriteIniValue(const Text& path, const Text& section, const Text& key, const
         RecordFileError(EINVAL);
         return false;
     }
-    const FolderLock lock(LockedPathOf(filePath));
-    CachedIniFile* file = FileForWrite(filePath, lock);
-    if (!file) return false;
     // A line break inside a value would end its line and could forge keys or
     // sections of its own.
     std::string oneLine(value.view());
     std::replace_if(oneLine.begin(), oneLine.end(), [](char byte) { return byte == '\r' || byte == '\n'; }, ' ');
-    const IniFileForm& form = file->form;
-    return Commit(*file, file->document.PlanSetValue(InFileText(form, sectionName), InFileText(form, keyName),
-                                                     InFileText(form, oneLine)));
+    return Store().Write(filePath, HeldWrite{std::string(sectionName), std::string(keyName), std::move(oneLine)});
 }
 
 bool WriteIniValue(const Text& path, const Text& section) {
@@ -302,15 +399,12 @@ bool WriteIniValue(const Text& path, const Text& section) {
         RecordFileError(EINVAL);
         return false;
     }
-    const FolderLock lock(LockedPathOf(filePath));
-    CachedIniFile* file = FileForWrite(filePath, lock);
-    if (!file) return false;
-    const std::optional<IniEdit> edit = file->document.PlanDeleteSection(InFileText(file->form, sectionName));
-    if (!edit) {
-        ClearFileError();
-        return true;  // nothing to delete: the file stays untouched
-    }
-    return Commit(*file, *edit);
+    return Store().Write(filePath, HeldWrite{std::string(sectionName), {}, {}});
+}
+
+std::vector<IniWriteFailure> CommitIniWrites() {
+    Store().CommitAll();
+    return Store().TakeFailures();
 }
 
 IniFileLock::IniFileLock(const Text& path)
@@ -320,7 +414,13 @@ IniFileLock::IniFileLock(const Text& path)
     if (!filePath.empty()) Store().LocateAfresh(filePath, true);
 }
 
-IniFileLock::~IniFileLock() = default;
+// The writes that depend on what was read under the lock reach the disk
+// before another copy may read (the lock itself goes after this body).
+IniFileLock::~IniFileLock() { Store().CommitAll(); }
+
+void CommitHeldIniWrites() { Store().CommitAll(); }
+
+void DiscardIniWriteFailures() { Store().DiscardFailures(); }
 
 void ForgetCachedIniFile(const std::string& fsPath) { Store().Forget(fsPath); }
 

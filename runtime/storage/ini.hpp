@@ -12,4 +12,9 @@ void ForgetCachedIniFile(const std::string& fsPath);
 // Drops every copy: the next use of each file reads and parses it again.
 void ForgetAllCachedIniFiles();
 
+// Makes the rewrites the store holds back, keeping failures for the report.
+void CommitHeldIniWrites();
+// Failures that no handler is left to report.
+void DiscardIniWriteFailures();
+
 }  // namespace rt

@@ -40,6 +40,7 @@ void IniDocument::Reindex() {
     keys_.clear();
     sectionTable_.Clear();
     keyTable_.Clear();
+    repeatedSection_ = false;
     lastFound_ = 0;
     // Sized for a file as the program writes it (an entry of about fifty
     // bytes, two keys each), so the vectors seldom grow while lines are read.
@@ -91,8 +92,10 @@ void IniDocument::AddSection(std::size_t start, std::size_t nameStart, std::size
     const std::string_view name = TrimBlanks(std::string_view(bytes_).substr(nameStart, nameEnd - nameStart));
     const std::uint32_t index = static_cast<std::uint32_t>(sections_.size());
     const bool counts = sectionTable_.FindOrInsert(FoldedHash(name), index, [&](std::uint32_t other) {
-        return FoldedEqual(Slice(sections_[other].nameStart, sections_[other].nameLength), name);
+        return other < index && sections_[other].counts &&
+               FoldedEqual(Slice(sections_[other].nameStart, sections_[other].nameLength), name);
     }) == kNone;
+    if (!counts) repeatedSection_ = true;
     sections_.push_back(Section{static_cast<std::uint32_t>(start),
                                 static_cast<std::uint32_t>(name.data() - bytes_.data()),
                                 static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(lineEnd),
@@ -135,13 +138,14 @@ bool IniDocument::EndsWithLineEnd() const {
 }
 
 std::uint32_t IniDocument::FindSection(std::string_view name) const {
+    // The table also holds records of deleted sections, some past the end.
     const auto matches = [&](std::uint32_t index) {
-        return FoldedEqual(Slice(sections_[index].nameStart, sections_[index].nameLength), name);
+        return index < sections_.size() && sections_[index].counts &&
+               FoldedEqual(Slice(sections_[index].nameStart, sections_[index].nameLength), name);
     };
-    // lastFound_ always names a section that counts.
-    if (lastFound_ < sections_.size() && matches(lastFound_)) return lastFound_;
+    if (matches(lastFound_)) return lastFound_;
     const std::uint32_t next = lastFound_ + 1;
-    if (next < sections_.size() && sections_[next].counts && matches(next)) return lastFound_ = next;
+    if (matches(next)) return lastFound_ = next;
     const std::uint32_t found = sectionTable_.Find(FoldedHash(name), matches);
     if (found != kNone) lastFound_ = found;
     return found;
@@ -220,6 +224,8 @@ std::optional<IniEdit> IniDocument::PlanDeleteSection(std::string_view section) 
     IniEdit edit;
     edit.offset = sections_[s].headerStart;
     edit.removed = end - edit.offset;
+    edit.dropsSection = true;
+    edit.section = s;
     return edit;
 }
 
@@ -236,6 +242,8 @@ void IniDocument::Apply(const IniEdit& edit) {
     bytes_.replace(edit.offset, edit.removed, edit.inserted);
     if (edit.valueOnly)
         ShiftAfterValue(edit);
+    else if (edit.dropsSection && CanDropSection())
+        DropSection(edit);
     else if (appendsWholeLines)
         IndexFrom(oldSize);  // the new section's lines follow the old ones
     else
@@ -258,6 +266,41 @@ void IniDocument::ShiftAfterValue(const IniEdit& edit) {
         section.nameStart += delta;
         section.headerEnd += delta;
     }
+}
+
+// Keys of large sections are found through a table of key numbers, which
+// the removal of keys would shift.
+bool IniDocument::CanDropSection() const { return !repeatedSection_ && keyTable_.Empty(); }
+
+// The section's record stays, counting no more, so the record numbers in the
+// name table stay valid; its keys go, and everything after it moves back.
+void IniDocument::DropSection(const IniEdit& edit) {
+    const std::uint32_t delta = static_cast<std::uint32_t>(edit.removed);
+    Section& dropped = sections_[edit.section];
+    const std::uint32_t keysDropped = dropped.keyCount;
+    keys_.erase(keys_.begin() + dropped.firstKey, keys_.begin() + dropped.firstKey + keysDropped);
+    for (std::size_t k = dropped.firstKey; k < keys_.size(); ++k) {
+        Key& key = keys_[k];
+        key.nameStart -= delta;
+        key.valueStart -= delta;
+        key.valueEnd -= delta;
+    }
+    // Where the next section now begins: deleting the section before this
+    // one still ends there.
+    dropped.nameStart = dropped.headerEnd = dropped.headerStart;
+    dropped.nameLength = 0;
+    dropped.keyCount = 0;
+    dropped.counts = false;
+    for (std::size_t s = edit.section + 1; s < sections_.size(); ++s) {
+        Section& section = sections_[s];
+        section.headerStart -= delta;
+        section.nameStart -= delta;
+        section.headerEnd -= delta;
+        section.firstKey -= keysDropped;
+    }
+    // Lines added at the file's end belong to the last section that is
+    // still there, so none of the dropped ones may stand last.
+    while (!sections_.empty() && !sections_.back().counts) sections_.pop_back();
 }
 
 }  // namespace rt

@@ -31,6 +31,9 @@ struct IniEdit {
     // Set when only the value part of one key line changes, so the index can
     // be shifted instead of rebuilt.
     bool valueOnly = false;
+    // Set when the edit removes one whole section, so its records can be
+    // dropped from the index instead of the file being parsed again.
+    bool dropsSection = false;
     std::uint32_t section = 0;
     std::uint32_t key = 0;
 };
@@ -79,7 +82,9 @@ private:
         std::uint32_t headerEnd;  // past the header's line end
         std::uint32_t firstKey;
         std::uint32_t keyCount;
-        bool counts;  // false for a later section of a name already seen
+        // False for a later section of a name already seen, and for a
+        // section deleted since the file was parsed.
+        bool counts;
     };
     struct Key {
         std::uint32_t nameStart;
@@ -98,6 +103,8 @@ private:
     void AddSection(std::size_t start, std::size_t nameStart, std::size_t nameEnd, std::size_t lineEnd);
     void AddKey(std::size_t start, std::size_t equals, std::size_t contentEnd);
     void ShiftAfterValue(const IniEdit& edit);
+    bool CanDropSection() const;
+    void DropSection(const IniEdit& edit);
 
     std::string_view Slice(std::uint32_t start, std::uint32_t length) const {
         return std::string_view(bytes_).substr(start, length);
@@ -113,6 +120,9 @@ private:
     std::vector<Key> keys_;
     FoldedNameTable sectionTable_;
     FoldedNameTable keyTable_;  // keys of large sections, by name and section
+    // A name stands twice: deleting its first section lets the second count,
+    // which only a new parse can tell.
+    bool repeatedSection_ = false;
     // The section found last: readers go through a file in order, reading
     // a few keys of each section, so it or the next one is tried first.
     mutable std::uint32_t lastFound_ = 0;

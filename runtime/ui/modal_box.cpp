@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "runtime/storage/delivery_epoch.hpp"
+
 namespace rt {
 namespace {
 
@@ -18,6 +20,7 @@ ModalBoxHook& Hook() {
 void SetModalBoxHook(ModalBoxHook hook) { Hook() = std::move(hook); }
 
 void RunModalBox(QMessageBox& box) {
+    const ModalBoxScope modal;
     box.setWindowModality(Qt::ApplicationModal);
     if (Hook()) {
         QMessageBox* shown = &box;

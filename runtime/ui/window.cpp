@@ -12,6 +12,7 @@
 #include <string>
 
 #include "runtime/failure.hpp"
+#include "runtime/ini.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
 #include "runtime/ui/events.hpp"
 #include "runtime/routines.hpp"
@@ -166,7 +167,7 @@ Answer RuntimeWindow::deliver(std::int32_t component, std::int32_t event, const 
     if (!ready_ || !open_ || !DeliveryAllowed()) return Answer::None;
     const auto found = bindings_.find(BindingKey(component, event));
     if (found == bindings_.end()) return Answer::None;
-    MarkEventDelivery();
+    const EventDeliveryScope delivery;
     return found->second(args);
 }
 

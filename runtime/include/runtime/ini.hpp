@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "runtime/text.hpp"
 
@@ -20,12 +21,26 @@ TextArray ListIniSections(const Text& path);
 // cut to 10,239 bytes. Empty when the file, section or key is missing.
 Text ReadIniValue(const Text& path, const Text& section, const Text& key);
 // Sets the key's value, creating file, section and key as needed (not the
-// folder). CR and LF in the value are written as blanks. Each write reads
-// the file as it is on disk now and rewrites it under the lock that
-// IniFileLock takes, so a change made by another copy is never lost.
+// folder). CR and LF in the value are written as blanks. Every later read
+// sees the write at once. The file is rewritten whole under the lock that
+// IniFileLock takes, over the file as it is on disk then, so a change made
+// by another copy is never lost.
+// Within an event delivery the rewrite is held back, so that one handler's
+// writes to a file reach the disk as one replace: it is made before any
+// other file is written or removed, before a listing of the file, before a
+// message box shows, when an IniFileLock ends and when the handler returns.
+// A held-back rewrite that fails is kept for CommitIniWrites.
 bool WriteIniValue(const Text& path, const Text& section, const Text& key, const Text& value);
 // With key and value omitted: deletes the section with all its keys.
 bool WriteIniValue(const Text& path, const Text& section);
+
+struct IniWriteFailure {
+    Text path;
+    Text reason;  // as LastFileError words it
+};
+// Makes every held-back rewrite now and hands over those that failed since
+// the last call, so a handler can report them.
+std::vector<IniWriteFailure> CommitIniWrites();
 
 // Keeps other copies of the program from writing an index file (and the
 // other index files of its folder), from its making to the end of its
@@ -36,6 +51,7 @@ bool WriteIniValue(const Text& path, const Text& section);
 class IniFileLock {
 public:
     explicit IniFileLock(const Text& path);
+    // Writes made in the scope reach the disk before the lock lets go.
     ~IniFileLock();
     IniFileLock(const IniFileLock&) = delete;
     IniFileLock& operator=(const IniFileLock&) = delete;
