@@ -12,11 +12,11 @@
 #include <functional>
 #include <string>
 
-#include "runtime/delivery_epoch.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/message_box.hpp"
-#include "runtime/testing.hpp"
+#include "runtime/testing/testing.hpp"
 #include "support/index_folder.hpp"
 #include "support/no_write_access.hpp"
 

@@ -12,6 +12,7 @@
 #include <vector>
 #include <unordered_map>
 
+#include "runtime/file_errors.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
 #include "runtime/storage/file_errors.hpp"
 #include "runtime/storage/file_io.hpp"
