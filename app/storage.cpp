@@ -79,17 +79,15 @@ std::int32_t NewIdentifier(const rt::Text& indexPath, const rt::Text& nameKey, b
     const auto inUse = [&](std::int32_t candidate) {
         const rt::Text name = rt::ToText(candidate);
         if (taken.count(name.bytes()) != 0) return true;
-        // A listing is capped, so a section beyond the cap still shows by its keys.
+        // A second look beside the listing: a section shows by its keys too.
         if (!rt::ReadIniValue(indexPath, name, nameKey).empty()) return true;
         if (!isSnippet) return false;
         if (!rt::ReadIniValue(indexPath, name, kSnippetCategoryKey).empty()) return true;
         return rt::FileExists(ContentFilePath(name));
     };
     // Each section or stray content file blocks one candidate at most, so the
-    // walk ends by itself. It must not stop at a bound drawn from the listing:
-    // past the listing's cap a large index has sections it never showed, and
-    // stopping among them wrote a new snippet over one. The bound is the
-    // whole identifier range.
+    // walk ends by itself. The bound is the whole identifier range, not one
+    // drawn from the listing: stray content files block candidates too.
     for (std::uint64_t step = 0; step <= UINT32_MAX && inUse(id); ++step) id = NextIdentifier(id);
     return id;
 }

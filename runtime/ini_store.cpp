@@ -19,9 +19,6 @@ namespace rt {
 
 namespace {
 
-// A listing holds at most this many bytes of names, zero bytes included.
-constexpr std::size_t kSectionListCap = 204800;
-
 // Control characters and the blank at the start of a path or a name are
 // passed over, as the Windows profile functions do.
 std::string_view SkipLeadingControls(std::string_view text) {
@@ -170,17 +167,10 @@ IniStore g_store;
 
 IniStore& Store() { return g_store; }
 
-// The names of a Unicode file in the ANSI code page; the cap counts them as
-// the program gets them.
+// The names of a Unicode file in the ANSI code page.
 TextArray AnsiSectionNames(const IniDocument& document) {
     TextArray names;
-    std::size_t used = 1;
-    for (std::string_view name : document.SectionNames(std::string_view::npos)) {
-        Text ansi(AnsiOfIniText(name));
-        if (used + ansi.size() + 1 > kSectionListCap) break;
-        used += ansi.size() + 1;
-        names.push_back(std::move(ansi));
-    }
+    for (std::string_view name : document.SectionNames()) names.emplace_back(AnsiOfIniText(name));
     return names;
 }
 
@@ -243,7 +233,7 @@ TextArray ListIniSections(const Text& path) {
     if (file.form.encoding != IniEncoding::Ansi) {
         names = AnsiSectionNames(file.document);
     } else {
-        const std::vector<std::string_view> found = file.document.SectionNames(kSectionListCap);
+        const std::vector<std::string_view> found = file.document.SectionNames();
         names.reserve(found.size());
         for (std::string_view name : found) names.emplace_back(name);
     }
