@@ -24,17 +24,55 @@ bool CouldLeaveContentFolder(const rt::Text& name) {
     return false;
 }
 
+// A file's path, joined again whenever the run directory answers otherwise
+// than at the last access: every access still asks for the run directory,
+// but a listing of 100,000 entries does not build 200,000 equal paths.
+class RunDirectoryPath {
+public:
+    explicit RunDirectoryPath(const AnsiLiteral& relative) : relative_(relative) {}
+
+    const rt::Text& Get() {
+        const rt::Text& runDirectory = rt::GetRunDirectory();
+        if (!joined_ || runDirectory != runDirectory_) {
+            runDirectory_ = runDirectory;
+            path_ = runDirectory + relative_;
+            joined_ = true;
+        }
+        return path_;
+    }
+
+private:
+    const AnsiLiteral& relative_;
+    bool joined_ = false;
+    rt::Text runDirectory_;
+    rt::Text path_;
+};
+
 }  // namespace
 
-rt::Text CategoryIndexPath() { return rt::GetRunDirectory() + kCategoryIndexName; }
+const rt::Text& CategoryIndexPath() {
+    static RunDirectoryPath path(kCategoryIndexName);
+    return path.Get();
+}
 
-rt::Text SnippetIndexPath() { return rt::GetRunDirectory() + kSnippetIndexName; }
+const rt::Text& SnippetIndexPath() {
+    static RunDirectoryPath path(kSnippetIndexName);
+    return path.Get();
+}
 
-rt::Text ContentFolderPath() { return rt::GetRunDirectory() + kContentFolderName; }
+const rt::Text& ContentFolderPath() {
+    static RunDirectoryPath path(kContentFolderName);
+    return path.Get();
+}
 
 rt::Text ContentFilePath(const rt::Text& idText) {
     if (CouldLeaveContentFolder(idText)) return {};
-    return rt::GetRunDirectory() + kContentFolderName + idText + kContentSuffix;
+    const rt::Text& folder = ContentFolderPath();
+    const rt::Text& suffix = kContentSuffix;
+    std::string path;
+    path.reserve(folder.size() + idText.size() + suffix.size());
+    path.append(folder.view()).append(idText.view()).append(suffix.view());
+    return rt::Text(std::move(path));
 }
 
 void ForEachEntry(const rt::Text& indexPath, const std::function<void(const rt::Text& section)>& visit) {
