@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "runtime/delivery_epoch.hpp"
@@ -65,6 +66,9 @@ struct CachedIniFile {
     FileStamp stamp;          // of the file the document was read from or written to
     bool loaded = false;
     int readError = 0;        // why a file that is there could not be read
+    // The section names as the program gets them, made at the first listing
+    // after each change of the document: a listing is copied from it.
+    std::optional<TextArray> names;
     std::uint64_t checkedEpoch = 0;
 };
 
@@ -128,6 +132,7 @@ private:
     };
 
     static void Unload(CachedIniFile& file) {
+        file.names.reset();
         file.document = IniDocument();
         file.form = IniFileForm();
         file.stamp = FileStamp();
@@ -141,6 +146,7 @@ private:
         file.loaded = true;
         file.readError = 0;
         file.stamp = now;
+        file.names.reset();
         file.document = IniDocument();
         file.form = IniFileForm();
         if (!now.exists) {
@@ -191,6 +197,7 @@ bool Commit(CachedIniFile& file, const IniEdit& edit) {
     FileStamp written;
     if (!WriteWholeFileAtomically(file.fsPath, pieces, &written)) return false;
     file.document.Apply(edit);
+    file.names.reset();
     file.stamp = written;
     return true;
 }
@@ -225,20 +232,23 @@ TextArray ListIniSections(const Text& path) {
     const std::string_view filePath = SkipLeadingControls(path.view());
     TextArray names;
     if (filePath.empty()) return names;
-    const CachedIniFile& file = Store().Locate(filePath, false);
+    CachedIniFile& file = Store().Locate(filePath, false);
     if (file.readError != 0) {
         RecordFileError(file.readError);
         return names;
     }
-    if (file.form.encoding != IniEncoding::Ansi) {
-        names = AnsiSectionNames(file.document);
-    } else {
-        const std::vector<std::string_view> found = file.document.SectionNames();
-        names.reserve(found.size());
-        for (std::string_view name : found) names.emplace_back(name);
+    if (!file.names) {
+        if (file.form.encoding != IniEncoding::Ansi) {
+            file.names = AnsiSectionNames(file.document);
+        } else {
+            const std::vector<std::string_view> found = file.document.SectionNames();
+            file.names.emplace();
+            file.names->reserve(found.size());
+            for (std::string_view name : found) file.names->emplace_back(name);
+        }
     }
     ClearFileError();
-    return names;
+    return *file.names;
 }
 
 Text ReadIniValue(const Text& path, const Text& section, const Text& key) {
