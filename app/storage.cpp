@@ -26,17 +26,55 @@ bool CouldLeaveContentFolder(const rt::Text& name) {
     return false;
 }
 
+// A file's path, joined again whenever the run directory answers otherwise
+// than at the last access: every access still asks for the run directory,
+// but a listing of 100,000 entries does not build 200,000 equal paths.
+class RunDirectoryPath {
+public:
+    explicit RunDirectoryPath(const AnsiLiteral& relative) : relative_(relative) {}
+
+    const rt::Text& Get() {
+        const rt::Text& runDirectory = rt::GetRunDirectory();
+        if (!joined_ || runDirectory != runDirectory_) {
+            runDirectory_ = runDirectory;
+            path_ = runDirectory + relative_;
+            joined_ = true;
+        }
+        return path_;
+    }
+
+private:
+    const AnsiLiteral& relative_;
+    bool joined_ = false;
+    rt::Text runDirectory_;
+    rt::Text path_;
+};
+
 }  // namespace
 
-rt::Text CategoryIndexPath() { return rt::GetRunDirectory() + kCategoryIndexName; }
+const rt::Text& CategoryIndexPath() {
+    static RunDirectoryPath path(kCategoryIndexName);
+    return path.Get();
+}
 
-rt::Text SnippetIndexPath() { return rt::GetRunDirectory() + kSnippetIndexName; }
+const rt::Text& SnippetIndexPath() {
+    static RunDirectoryPath path(kSnippetIndexName);
+    return path.Get();
+}
 
-rt::Text ContentFolderPath() { return rt::GetRunDirectory() + kContentFolderName; }
+const rt::Text& ContentFolderPath() {
+    static RunDirectoryPath path(kContentFolderName);
+    return path.Get();
+}
 
 rt::Text ContentFilePath(const rt::Text& idText) {
     if (CouldLeaveContentFolder(idText)) return {};
-    return rt::GetRunDirectory() + kContentFolderName + idText + kContentSuffix;
+    const rt::Text& folder = ContentFolderPath();
+    const rt::Text& suffix = kContentSuffix;
+    std::string path;
+    path.reserve(folder.size() + idText.size() + suffix.size());
+    path.append(folder.view()).append(idText.view()).append(suffix.view());
+    return rt::Text(std::move(path));
 }
 
 void ForEachEntry(const rt::Text& indexPath, const std::function<void(const rt::Text& section)>& visit) {
@@ -89,17 +127,15 @@ std::int32_t NewIdentifier(const rt::Text& indexPath, const rt::Text& nameKey, b
     const auto inUse = [&](std::int32_t candidate) {
         const rt::Text name = rt::ToText(candidate);
         if (isListed(name)) return true;
-        // A listing is capped, so a section beyond the cap still shows by its keys.
+        // A second look beside the listing: a section shows by its keys too.
         if (!rt::ReadIniValue(indexPath, name, nameKey).empty()) return true;
         if (!isSnippet) return false;
         if (!rt::ReadIniValue(indexPath, name, kSnippetCategoryKey).empty()) return true;
         return rt::FileExists(ContentFilePath(name));
     };
     // Each section or stray content file blocks one candidate at most, so the
-    // walk ends by itself. It must not stop at a bound drawn from the listing:
-    // past the listing's cap a large index has sections it never showed, and
-    // stopping among them wrote a new snippet over one. The bound is the
-    // whole identifier range.
+    // walk ends by itself. The bound is the whole identifier range, not one
+    // drawn from the listing: stray content files block candidates too.
     for (std::uint64_t step = 0; step <= UINT32_MAX && inUse(id); ++step) id = NextIdentifier(id);
     return id;
 }

@@ -1,5 +1,5 @@
 // Where the catalogue keeps its data and how it hands out identifiers. Every
-// path is built afresh from the run directory for each single access.
+// path is taken from the run directory as it answers at each single access.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,11 @@ inline const AnsiLiteral kCategoryNameKey{"分类名称"};
 inline const AnsiLiteral kSnippetTitleKey{"代码名称"};
 inline const AnsiLiteral kSnippetCategoryKey{"代码分类"};
 
-rt::Text CategoryIndexPath();
-rt::Text SnippetIndexPath();
+// Each valid until the next call of the same one.
+const rt::Text& CategoryIndexPath();
+const rt::Text& SnippetIndexPath();
 // The content folder, with its trailing backslash.
-rt::Text ContentFolderPath();
+const rt::Text& ContentFolderPath();
 // The content file named by an identifier's text. A name that could reach
 // outside the content folder (a separator or "..") gives the empty path,
 // which reads as an empty file.

@@ -80,8 +80,6 @@ void Measure(int entries, int runs) {
         rt::MarkEventDelivery();
         const rt::Text path = rt::GetRunDirectory() + relative;
         const rt::TextArray sections = rt::ListIniSections(path);
-        // At 204,800 bytes of names the list is cut: 100,000 entries list
-        // about a third of themselves.
         if (sections.empty()) std::abort();
         for (const rt::Text& section : sections) {
             if (section == counterSection) continue;

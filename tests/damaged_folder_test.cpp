@@ -316,9 +316,8 @@ struct Entry {
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-// Section names as a plain scan of the lines finds them, past the listing's
-// size cap too: each line whose first non-blank byte is '[' and that holds a
-// ']' later on.
+// Section names as a plain scan of the lines finds them: each line whose
+// first non-blank byte is '[' and that holds a ']' later on.
 std::set<std::string> ScannedSectionNames(const std::string& bytes) {
     std::set<std::string> names;
     std::size_t at = 0;

@@ -48,7 +48,8 @@ private slots:
     void readsFilesWrittenByWindows_data();
     void readsFilesWrittenByWindows();
     void listsSectionsInFileOrder();
-    void capsTheListOfSectionNames();
+    void listsEverySectionWhateverTheSize_data();
+    void listsEverySectionWhateverTheSize();
     void matchesNamesIgnoringAsciiCase_data();
     void matchesNamesIgnoringAsciiCase();
     void writesChangeOnlyTheirLines_data();
@@ -159,20 +160,32 @@ void IniStoreTest::listsSectionsInFileOrder() {
     QCOMPARE(Listing(), QList<QByteArray>());
 }
 
-void IniStoreTest::capsTheListOfSectionNames() {
-    // Nine-byte names take ten bytes each; with the closing byte 20,479 of
-    // them fill 204,791 bytes, and one more would pass 204,800.
-    std::string file;
-    for (int i = 1; i <= 20500; ++i) {
-        char header[32];
-        std::snprintf(header, sizeof header, "[%09d]\r\n", i);
-        file += header;
+void IniStoreTest::listsEverySectionWhateverTheSize_data() {
+    QTest::addColumn<bool>("unicode");
+    QTest::newRow("ANSI file") << false;
+    QTest::newRow("Unicode file") << true;
+}
+
+void IniStoreTest::listsEverySectionWhateverTheSize() {
+    // 100,000 entries hold about 590,000 bytes of names, far past what the
+    // Windows function would list in one call.
+    QFETCH(bool, unicode);
+    QString text;
+    for (int i = 1; i <= 100000; ++i) text += QString("[%1]\r\n代码名称=标题%1\r\n").arg(i);
+    if (unicode) {
+        QByteArray bytes("\xFF\xFE");  // UTF-16 LE, as Notepad saves it
+        for (const QChar unit : text)
+            bytes.append(static_cast<char>(unit.unicode() & 0xFF)).append(static_cast<char>(unit.unicode() >> 8));
+        Put(bytes.toStdString());
+    } else {
+        Put(rt::Utf8ToAnsi(text.toStdString()));
     }
-    Put(file);
     const QList<QByteArray> names = Listing();
-    QCOMPARE(names.size(), 20479);
-    QCOMPARE(names.front(), QByteArray("000000001"));
-    QCOMPARE(names.back(), QByteArray("000020479"));
+    QCOMPARE(names.size(), 100000);
+    QCOMPARE(names.front(), QByteArray("1"));
+    QCOMPARE(names[49999], QByteArray("50000"));
+    QCOMPARE(names.back(), QByteArray("100000"));
+    QCOMPARE(B(Read("100000", "代码名称")), G("标题100000"));
 }
 
 void IniStoreTest::matchesNamesIgnoringAsciiCase_data() {

@@ -99,6 +99,32 @@ private slots:
         QCOMPARE(titles[7], std::string());
     }
 
+    void everyEntryOfALargeLibraryIsListed() {
+        // Far more names than one call of the Windows function lists.
+        constexpr int kEntries = 100000;
+        DataFolder folder;
+        std::string snippets;
+        std::string categories;
+        for (int id = 1; id <= kEntries; ++id) {
+            const std::string n = std::to_string(id);
+            snippets += "[" + n + "]\r\n" + Gbk("代码名称=标题") + n + "\r\n" + Gbk("代码分类=A\r\n");
+            categories += "[" + n + "]\r\n" + Gbk("分类名称=分类") + n + "\r\n";
+        }
+        folder.write("代码数据.Q-DB", snippets);
+        folder.write("代码分类.Q-DB", categories);
+        Program program(folder);
+
+        const std::vector<int> rows = testsupport::ListItemData(kTitleList);
+        QCOMPARE(rows.size(), std::size_t{kEntries});
+        QCOMPARE(rows.back(), kEntries);
+        QCOMPARE(testsupport::ListTexts(kTitleList).back(), Gbk("标题100000"));
+
+        testsupport::Click(kManageButton);
+        const std::vector<int> categoryRows = testsupport::ListItemData(app::category_window::kCategoryList);
+        QCOMPARE(categoryRows.size(), std::size_t{kEntries});
+        QCOMPARE(categoryRows.back(), kEntries);
+    }
+
     void emptyOrCounterOnlyIndexGivesEmptyList_data() {
         QTest::addColumn<QString>("index");
         QTest::newRow("missing file") << QString();

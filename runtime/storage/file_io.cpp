@@ -123,13 +123,47 @@ int OpenRegularFile(const std::string& fsPath, int flags, int& error) {
     return fd;
 }
 
+namespace {
+
+// For a read: the name is looked at first and opened only when it names a
+// regular file, without blocking, and the opened file must be the one looked
+// at. Reopening an O_PATH handle through /proc, as OpenRegularFile does,
+// costs as much again as the whole read of a small content file, and a
+// search reads thousands of them. opened receives the open file's status.
+int OpenRegularFileToRead(const std::string& fsPath, struct stat& opened, int& error) {
+    struct stat seen {};
+    if (::stat(fsPath.c_str(), &seen) != 0) {
+        error = errno;
+        return -1;
+    }
+    if (!S_ISREG(seen.st_mode)) {
+        error = S_ISDIR(seen.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != seen.st_dev ||
+        opened.st_ino != seen.st_ino) {
+        ::close(fd);
+        error = EINVAL;  // swapped for something else since the look
+        return -1;
+    }
+    error = 0;
+    return fd;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* stamp, int& error) {
-    const int fd = OpenRegularFile(fsPath, O_RDONLY, error);
-    if (fd < 0) return false;
     // The stamp is taken before the bytes: a change made while reading then
     // shows as a changed stamp at the next look.
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
+    const int fd = OpenRegularFileToRead(fsPath, info, error);
+    if (fd < 0) return false;
+    bool ok = true;
     // Beyond 4 GB neither the program's byte blocks nor the INI store's
     // offsets could count the bytes.
     if (ok && static_cast<std::uint64_t>(info.st_size) >= std::numeric_limits<std::uint32_t>::max()) {
@@ -138,15 +172,19 @@ bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* sta
     }
     if (ok) {
         if (stamp) *stamp = FileStamp::Of(info);
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        // One byte more than fstat counts: a read that fills the file's size
+        // and not that byte has met the end, so the usual file costs one read
+        // and no second one that only finds the end.
+        const auto size = static_cast<std::size_t>(info.st_size);
+        bytes.resize(size + 1);
         std::size_t filled = 0;
         char more[4096];
         for (;;) {
             // Into the block sized by fstat; past its end (a file that grew)
             // through a small buffer, so the usual read copies nothing twice.
             const bool inBlock = filled < bytes.size();
-            const ssize_t done = inBlock ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
-                                         : ::read(fd, more, sizeof more);
+            const std::size_t asked = inBlock ? bytes.size() - filled : sizeof more;
+            const ssize_t done = ::read(fd, inBlock ? bytes.data() + filled : more, asked);
             if (done < 0 && errno == EINTR) continue;
             if (done <= 0) {
                 ok = done == 0;
@@ -154,6 +192,7 @@ bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* sta
             }
             if (!inBlock) bytes.append(more, static_cast<std::size_t>(done));
             filled += static_cast<std::size_t>(done);
+            if (inBlock && filled == size && static_cast<std::size_t>(done) < asked) break;
         }
         bytes.resize(filled);
     }

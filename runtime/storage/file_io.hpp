@@ -39,7 +39,9 @@ int OpenRegularFile(const std::string& fsPath, int flags, int& error);
 
 // The whole file. *stamp (when given) is taken before the bytes are read, so a
 // change made meanwhile shows at the next look. False, with errno's reason
-// in error, when the file cannot be opened or read (a folder, say).
+// in error, when the file cannot be opened or read (a folder, say). Only what
+// a look at the name finds to be a regular file is opened, without blocking,
+// and it must still be that file once open.
 bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* stamp, int& error);
 
 // Writes the concatenated pieces as the whole new content of fsPath: a temp

@@ -26,9 +26,6 @@ namespace rt {
 
 namespace {
 
-// A listing holds at most this many bytes of names, zero bytes included.
-constexpr std::size_t kSectionListCap = 204800;
-
 // Control characters and the blank at the start of a path or a name are
 // passed over, as the Windows profile functions do.
 std::string_view SkipLeadingControls(std::string_view text) {
@@ -83,6 +80,9 @@ struct CachedIniFile {
     FileStamp stamp;          // of the file the document was read from or written to
     bool loaded = false;
     int readError = 0;        // why a file that is there could not be read
+    // The section names as the program gets them, made at the first listing
+    // after each change of the document: a listing is copied from it.
+    std::optional<TextArray> names;
     std::uint64_t checkedEpoch = 0;
     std::vector<HeldWrite> held;  // in the document, not yet on disk
     std::string heldPath;         // the program's path text, for a report
@@ -152,6 +152,7 @@ private:
     };
 
     static void Unload(CachedIniFile& file) {
+        file.names.reset();
         file.document = IniDocument();
         file.form = IniFileForm();
         file.stamp = FileStamp();
@@ -175,6 +176,7 @@ private:
         file.loaded = true;
         file.readError = 0;
         file.stamp = now;
+        file.names.reset();
         file.document = IniDocument();
         file.form = IniFileForm();
         if (!now.exists) {
@@ -251,6 +253,7 @@ private:
             return false;
         }
         file.document.Apply(*edit);
+        file.names.reset();
         return true;
     }
 
@@ -314,17 +317,10 @@ IniStore g_store;
 
 IniStore& Store() { return g_store; }
 
-// The names of a Unicode file in the ANSI code page; the cap counts them as
-// the program gets them.
+// The names of a Unicode file in the ANSI code page.
 TextArray AnsiSectionNames(const IniDocument& document) {
     TextArray names;
-    std::size_t used = 1;
-    for (std::string_view name : document.SectionNames(std::string_view::npos)) {
-        Text ansi(AnsiOfIniText(name));
-        if (used + ansi.size() + 1 > kSectionListCap) break;
-        used += ansi.size() + 1;
-        names.push_back(std::move(ansi));
-    }
+    for (std::string_view name : document.SectionNames()) names.emplace_back(AnsiOfIniText(name));
     return names;
 }
 
@@ -341,20 +337,23 @@ TextArray ListIniSections(const Text& path) {
     // content file may go): it shows what is on disk, held writes written
     // first, and after a failed write the file as it stayed.
     Store().CommitFile(Store().Locate(filePath, false));
-    const CachedIniFile& file = Store().Locate(filePath, false);
+    CachedIniFile& file = Store().Locate(filePath, false);
     if (file.readError != 0) {
         RecordFileError(file.readError);
         return names;
     }
-    if (file.form.encoding != IniEncoding::Ansi) {
-        names = AnsiSectionNames(file.document);
-    } else {
-        const std::vector<std::string_view> found = file.document.SectionNames(kSectionListCap);
-        names.reserve(found.size());
-        for (std::string_view name : found) names.emplace_back(name);
+    if (!file.names) {
+        if (file.form.encoding != IniEncoding::Ansi) {
+            file.names = AnsiSectionNames(file.document);
+        } else {
+            const std::vector<std::string_view> found = file.document.SectionNames();
+            file.names.emplace();
+            file.names->reserve(found.size());
+            for (std::string_view name : found) file.names->emplace_back(name);
+        }
     }
     ClearFileError();
-    return names;
+    return *file.names;
 }
 
 Text ReadIniValue(const Text& path, const Text& section, const Text& key) {

@@ -163,15 +163,11 @@ std::uint32_t IniDocument::FindKey(std::uint32_t s, std::string_view name) const
     return kNone;
 }
 
-std::vector<std::string_view> IniDocument::SectionNames(std::size_t byteCap) const {
+std::vector<std::string_view> IniDocument::SectionNames() const {
     std::vector<std::string_view> names;
-    std::size_t used = 1;  // the list's closing zero byte
-    for (const Section& section : sections_) {
-        if (!section.counts) continue;
-        if (used + section.nameLength + 1 > byteCap) break;
-        used += section.nameLength + 1;
-        names.push_back(Slice(section.nameStart, section.nameLength));
-    }
+    names.reserve(sections_.size());
+    for (const Section& section : sections_)
+        if (section.counts) names.push_back(Slice(section.nameStart, section.nameLength));
     return names;
 }
 

@@ -50,9 +50,8 @@ public:
 
     std::string_view bytes() const { return bytes_; }
 
-    // Each distinct section name once, in file order, as long as the names,
-    // each counted with one byte more, plus one byte, fit in byteCap.
-    std::vector<std::string_view> SectionNames(std::size_t byteCap) const;
+    // Each distinct section name once, in file order.
+    std::vector<std::string_view> SectionNames() const;
     // The value as a reader gets it: blanks around it dropped, then one
     // enclosing pair of quotation marks, then cut to `limit` bytes (never in
     // the middle of a double-byte character). No value when the section or

@@ -85,15 +85,7 @@ const RunDirectory& CurrentRunDirectory() {
 
 }  // namespace
 
-Text GetRunDirectory() {
-    // Every path is this folder plus a relative part: leave room for that
-    // part, so joining them needs no second allocation.
-    const std::string& folder = CurrentRunDirectory().spelling.bytes();
-    std::string bytes;
-    bytes.reserve(folder.size() + 64);
-    bytes.append(folder);
-    return Text(std::move(bytes));
-}
+const Text& GetRunDirectory() { return CurrentRunDirectory().spelling; }
 
 void OverrideRunDirectory(const std::string& utf8Folder) {
     RunDirectoryState& state = State();
@@ -104,6 +96,56 @@ void OverrideRunDirectory(const std::string& utf8Folder) {
     // Paths the INI store has already mapped must be mapped again.
     MarkEventDelivery();
 }
+
+namespace {
+
+// The folder part of a relative path, up to and with its last separator:
+// the content files of one folder share it, so it is converted once, not
+// for each of thousands of files. A GBK trail byte may be 0x5C, so only a
+// backslash that stands as a character of its own ends the folder part
+// (the converter pairs 0x81-0xFE with any byte that can follow, 0x5C too).
+std::size_t FolderPartLength(std::string_view ansi) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(ansi[i]);
+        if (byte >= 0x81 && byte <= 0xFE) {
+            ++i;
+        } else if (byte == '\\') {
+            length = i + 1;
+        }
+    }
+    return length;
+}
+
+// A relative path as the file system spells it: converted, then its
+// separators swapped (after the conversion, as a trail byte may be 0x5C).
+std::string FileSystemSpelling(std::string_view ansi) {
+    std::string converted = AnsiToUtf8(ansi);
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    return converted;
+}
+
+void AppendFileSystemSpelling(std::string& fsPath, std::string_view ansi) {
+    struct FolderMemo {
+        std::string ansi;
+        std::string spelling;
+    };
+    static FolderMemo memo;
+    const std::size_t folderLength = FolderPartLength(ansi);
+    const std::string_view folder = ansi.substr(0, folderLength);
+    if (folder != memo.ansi) {
+        memo.ansi.assign(folder);
+        memo.spelling = FileSystemSpelling(folder);
+    }
+    fsPath += memo.spelling;
+    const std::string_view name = ansi.substr(folderLength);
+    if (std::all_of(name.begin(), name.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        fsPath += name;  // ASCII reads the same in UTF-8, and holds no separator here
+    else
+        fsPath += FileSystemSpelling(name);
+}
+
+}  // namespace
 
 std::string ToFileSystemPath(const Text& path) {
     const RunDirectory& runDirectory = CurrentRunDirectory();
@@ -117,10 +159,7 @@ std::string ToFileSystemPath(const Text& path) {
         fsPath = runDirectory.fsFolder;
         rest.remove_prefix(spelling.size());
     }
-    // Convert first, then swap separators: a GBK trail byte may be 0x5C.
-    std::string converted = AnsiToUtf8(rest);
-    std::replace(converted.begin(), converted.end(), '\\', '/');
-    fsPath += converted;
+    AppendFileSystemSpelling(fsPath, rest);
     return fsPath;
 }
 

@@ -270,6 +270,10 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
     return units;
 }
 
+std::size_t AnsiToUtf16Into(std::string_view ansi, char16_t* units) {
+    return DecodeAnsi(ansi, {units, ansi.size(), false}).value_or(0);
+}
+
 std::string Utf16ToAnsi(std::u16string_view utf16) {
     // A unit gives at most two bytes: a double-byte character, or the "?"
     // of a character with no form.

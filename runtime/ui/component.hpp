@@ -83,6 +83,7 @@ Component& FindComponent(ComponentRef ref);
 // Small shared helpers for the kinds.
 QColor ColourFromJson(const QJsonValue& value, QColor fallback);   // [r, g, b]
 QString ToQString(const Text& ansi);                                // GBK -> Unicode
+QString ToQString(std::string_view ansi);
 Text FromQString(const QString& text);                              // Unicode -> GBK ("?" when no form)
 // The decoded picture of an embedded JPEG file; a file that is missing or
 // does not decode is a runtime failure of the form.

@@ -29,12 +29,12 @@ protected:
 }  // namespace
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_.rows.size());
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-    if (role == Qt::DisplayRole) return rows_[static_cast<std::size_t>(index.row())].text;
+    if (!index.isValid() || index.row() >= static_cast<int>(shown_.rows.size())) return {};
+    if (role == Qt::DisplayRole) return ToQString(shown_.textOf(shown_.rows[static_cast<std::size_t>(index.row())]));
     // The view stretches every row to its width; only the height counts.
     if (role == Qt::SizeHintRole) return QSize(1, rowHeight_);
     return {};
@@ -42,33 +42,40 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 
 void ListModel::stageClear() {
     pending_.clear();
-    if (!rows_.empty()) replace_ = true;
+    if (!shown_.rows.empty()) replace_ = true;
 }
 
-std::int32_t ListModel::stageAppend(QString text, std::int32_t data) {
-    pending_.push_back({std::move(text), data});
-    return static_cast<std::int32_t>((replace_ ? 0 : rows_.size()) + pending_.size() - 1);
+std::int32_t ListModel::stageAppend(std::string_view text, std::int32_t data) {
+    pending_.rows.push_back({pending_.texts.size(), text.size(), data});
+    pending_.texts.append(text);
+    return static_cast<std::int32_t>((replace_ ? 0 : shown_.rows.size()) + pending_.rows.size() - 1);
 }
 
 void ListModel::flush() {
     if (replace_) {
         beginResetModel();
-        rows_ = std::move(pending_);
+        // The old rows' storage is kept for the next fill.
+        std::swap(shown_, pending_);
         pending_.clear();
         replace_ = false;
         endResetModel();
-    } else if (!pending_.empty()) {
-        const int first = static_cast<int>(rows_.size());
-        beginInsertRows(QModelIndex(), first, first + static_cast<int>(pending_.size()) - 1);
-        rows_.insert(rows_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+    } else if (!pending_.rows.empty()) {
+        const int first = static_cast<int>(shown_.rows.size());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(pending_.rows.size()) - 1);
+        const std::size_t base = shown_.texts.size();
+        shown_.texts.append(pending_.texts);
+        for (Item item : pending_.rows) {
+            item.textStart += base;
+            shown_.rows.push_back(item);
+        }
         pending_.clear();
         endInsertRows();
     }
 }
 
 std::int32_t ListModel::itemDataAt(std::int32_t row) const {
-    if (row < 0 || row >= static_cast<std::int32_t>(rows_.size())) return -1;
-    return rows_[static_cast<std::size_t>(row)].data;
+    if (row < 0 || row >= static_cast<std::int32_t>(shown_.rows.size())) return -1;
+    return shown_.rows[static_cast<std::size_t>(row)].data;
 }
 
 ListBox::ListBox(const ComponentRecord& record, const ComponentContext& context) : raise_(context.raise) {
@@ -135,7 +142,7 @@ void ListBox::clear() {
 }
 
 std::int32_t ListBox::addItem(const Text& text, std::int32_t data) {
-    const std::int32_t index = model_->stageAppend(ToQString(text), data);
+    const std::int32_t index = model_->stageAppend(text.view(), data);
     scheduleFlush();
     return index;
 }

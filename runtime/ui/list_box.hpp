@@ -6,6 +6,8 @@
 #include <QAbstractListModel>
 #include <QListView>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/ui/component.hpp"
@@ -13,6 +15,10 @@
 
 namespace rt {
 
+// The rows keep their texts as the program gave them, side by side in one
+// block of bytes, and convert a text for the view only when it is asked for:
+// a list of 100,000 titles costs no 100,000 conversions and allocations, and
+// a view asks only for the rows it paints.
 class ListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -23,8 +29,8 @@ public:
 
     // Staged changes: nothing reaches the view until flush.
     void stageClear();
-    std::int32_t stageAppend(QString text, std::int32_t data);
-    bool hasStaged() const { return replace_ || !pending_.empty(); }
+    std::int32_t stageAppend(std::string_view text, std::int32_t data);
+    bool hasStaged() const { return replace_ || !pending_.rows.empty(); }
     // One reset when the list was cleared, else one insertion.
     void flush();
 
@@ -32,12 +38,24 @@ public:
 
 private:
     struct Item {
-        QString text;
+        std::size_t textStart;  // in the texts of its rows
+        std::size_t textLength;
         std::int32_t data;
     };
-    std::vector<Item> rows_;       // what the view knows
-    std::vector<Item> pending_;    // appended since the last flush
-    bool replace_ = false;         // rows_ give way to pending_ at the flush
+    struct Rows {
+        std::string texts;  // every row's text, one after the other
+        std::vector<Item> rows;
+        void clear() {
+            texts.clear();
+            rows.clear();
+        }
+        std::string_view textOf(const Item& item) const {
+            return std::string_view(texts).substr(item.textStart, item.textLength);
+        }
+    };
+    Rows shown_;    // what the view knows
+    Rows pending_;  // appended since the last flush
+    bool replace_ = false;  // shown_ gives way to pending_ at the flush
     int rowHeight_ = 0;
 };
 

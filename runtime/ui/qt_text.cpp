@@ -8,9 +8,14 @@
 
 namespace rt {
 
-QString ToQString(const Text& ansi) {
-    const std::u16string units = AnsiToUtf16(ansi.view());
-    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+QString ToQString(const Text& ansi) { return ToQString(ansi.view()); }
+
+// Straight into the string: every byte gives at most one unit.
+QString ToQString(std::string_view ansi) {
+    if (ansi.empty()) return QString();
+    QString text(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+    text.resize(static_cast<qsizetype>(AnsiToUtf16Into(ansi, reinterpret_cast<char16_t*>(text.data()))));
+    return text;
 }
 
 Text FromQString(const QString& text) {

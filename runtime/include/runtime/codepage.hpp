@@ -34,6 +34,8 @@ int WideCharToMultiByte(unsigned codePage, unsigned flags, const char16_t* src, 
 // own boundaries (widgets, file names) and for the program's literals, which
 // are written in UTF-8 source.
 std::u16string AnsiToUtf16(std::string_view ansi);
+// The same into room for at least ansi.size() units; the units written.
+std::size_t AnsiToUtf16Into(std::string_view ansi, char16_t* units);
 std::string Utf16ToAnsi(std::u16string_view utf16);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);

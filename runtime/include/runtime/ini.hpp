@@ -14,8 +14,8 @@ namespace rt {
 
 class FolderLock;
 
-// Section names in file order; empty when the file is missing or has none.
-// At most 204,800 bytes of names (each with one zero byte, plus one more).
+// Every section name in file order, whatever the file's size; empty when the
+// file is missing or has none.
 TextArray ListIniSections(const Text& path);
 // The value, blanks around it dropped, then one enclosing pair of quotes;
 // cut to 10,239 bytes. Empty when the file, section or key is missing.
