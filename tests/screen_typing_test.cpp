@@ -60,34 +60,50 @@ private slots:
         QVERIFY2(!main.id.isEmpty(), "the main window did not appear");
         const QPoint client = main.client().topLeft();
 
+        // Each reading is a new screenshot: the blinking caret can spoil one.
+        QString read;
         ClickAt(client + kInViewer);
+        QVERIFY2(WaitForFocus(main), "the main window has no keyboard focus");
         TypeKeys("typed words stay\rsecond typed line");
-        QVERIFY2(WaitUntil([&] { return ViewerReads(main).contains("second typed line"); }),
-                 qPrintable("typed, the viewer reads: " + ViewerReads(main)));
+        QVERIFY2(WaitUntil([&] { return (read = ViewerReads(main)).contains("second typed line"); }),
+                 qPrintable("typed, the viewer reads: " + read));
 
         if (byDelete) {
             ClickAt(client + kDeleteButton);
-            QTest::qWait(500);
+            const ScreenWindow question = WaitForWindow("信息：");
+            QVERIFY2(!question.id.isEmpty(), "no question before the clear");
+            QVERIFY2(WaitForFocus(question), "the question has no keyboard focus");
             PressKeys("Return");   // Yes
-            QVERIFY(WaitUntil([&] { return ViewerReads(main).trimmed().isEmpty(); }));
+            QVERIFY(WindowGone(question));
+            QVERIFY2(WaitUntil([&] { return (read = ViewerReads(main)).trimmed().isEmpty(); }),
+                     qPrintable("cleared, the viewer reads: " + read));
         } else {
             ClickAt(client + kFirstTitle);
-            QVERIFY(WaitUntil([&] { return ViewerReads(main).contains("partition"); }));
-            QVERIFY(!ViewerReads(main).contains("typed"));
+            QVERIFY2(WaitUntil([&] {
+                         read = ViewerReads(main);
+                         return read.contains("partition") && !read.contains("typed");
+                     }),
+                     qPrintable("title clicked, the viewer reads: " + read));
         }
 
         if (byMenu) {
             ClickAt(client + kInViewer, 3);
-            QTest::qWait(500);
-            ClickAt(client + kInViewer + QPoint(30, 12));   // its first entry, "撤消"
+            const QPoint firstEntry = client + kInViewer + QPoint(30, 12);   // "撤消"
+            const ScreenWindow menu = WaitForWindowOver(firstEntry, main);
+            QVERIFY2(!menu.id.isEmpty(), "the viewer's menu did not open");
+            ClickAt(firstEntry);
+            QVERIFY(WindowGone(menu));
         } else {
             ClickAt(client + kInViewer);
+            QVERIFY2(WaitForFocus(main), "the main window has no keyboard focus");
             PressKeys("ctrl+z");
         }
-        QVERIFY2(WaitUntil([&] { return ViewerReads(main).contains("second typed line"); }),
-                 qPrintable("undone, the viewer reads: " + ViewerReads(main)));
-        const QString read = ViewerReads(main);
-        QVERIFY2(read.contains("typed words stay") && !read.contains("partition"), qPrintable(read));
+        QVERIFY2(WaitUntil([&] {
+                     read = ViewerReads(main);
+                     return read.contains("second typed line") && read.contains("typed words stay") &&
+                            !read.contains("partition");
+                 }),
+                 qPrintable("undone, the viewer reads: " + read));
     }
 };
 

@@ -101,8 +101,7 @@ private slots:
         // Shown once the viewer's page is no longer blank.
         const QRect text = kViewerText.translated(client.topLeft());
         QVERIFY(WaitUntil([&] { return !IsBlank(GrabScreen().copy(text)); }));
-        QTest::qWait(300);
-        shot_ = GrabScreen().copy(client);
+        shot_ = GrabSettled(client);
         shot_.save(VARNELO_BINARY_DIR "/screenshot-snippet-shown.png");
     }
 

@@ -56,9 +56,8 @@ private slots:
         // The first title clicked: its text shows in the viewer's top lines.
         ClickAt(client + QPoint(40, 99));
         QVERIFY(WaitUntil([&] { return HasDarkInk(GrabScreen().copy(QRect(client + QPoint(186, 94), QSize(300, 40)))); }));
-        QTest::qWait(300);
-        const QImage image = GrabScreen();
-        const auto at = [&](int x, int y) { return image.pixel(client + QPoint(x, y)); };
+        const QImage image = GrabSettled(QRect(client, QSize(700, 511)));
+        const auto at = [&](int x, int y) { return image.pixel(x, y); };
         const QRgb banner = at(350, 40);
         QVERIFY2(qGreen(banner) > 120 && qGreen(banner) > qRed(banner) + 30 && qBlue(banner) < 80,
                  qPrintable(QColor(banner).name()));
@@ -68,7 +67,7 @@ private slots:
         QVERIFY2(IsGrey(at(170, 300), 180, 245), qPrintable(QColor(at(170, 300)).name()));  // line-number margin
         QVERIFY2(IsGrey(at(20, 478), 70, 120), qPrintable(QColor(at(20, 478)).name()));     // a button plate
         QVERIFY2(IsGrey(at(5, 450), 70, 84), qPrintable(QColor(at(5, 450)).name()));        // window background
-        image.copy(QRect(client, QSize(700, 511))).save(VARNELO_BINARY_DIR "/screenshot-main-window.png");
+        image.save(VARNELO_BINARY_DIR "/screenshot-main-window.png");
     }
 };
 

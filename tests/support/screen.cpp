@@ -51,6 +51,16 @@ void EndWithTheTest(QProcess& process) {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
+QString Output(QProcess& tool, const QString& program, const QStringList& arguments) {
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(kPatienceMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -77,12 +87,14 @@ XServer::XServer() {
     ::fcntl(pipe[0], F_SETFD, FD_CLOEXEC);
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     EndWithTheTest(server_);
+    // No key repeat: xdotool holds each key for a moment, and on a busy
+    // machine that moment can outlast the repeat delay and type it twice.
     server_.start("Xvfb", {"-displayfd", QString::number(pipe[1]), "-screen", "0",
                            QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), "-nolisten", "tcp",
-                           "-noreset"});
+                           "-noreset", "-r"});
     const bool started = server_.waitForStarted();
     ::close(pipe[1]);
-    const QString number = started ? ReadDisplayNumber(pipe[0], 20000) : QString();
+    const QString number = started ? ReadDisplayNumber(pipe[0], kPatienceMs) : QString();
     ::close(pipe[0]);
     if (number.isEmpty()) {
         problem_ = "Xvfb did not start";
@@ -113,8 +125,7 @@ bool XServer::startWindowManager() {
     windowManager_.start("openbox", {"--sm-disable"});
     if (!windowManager_.waitForStarted()) return false;
     // It manages the screen once it names itself on the root window.
-    return WaitUntil([] { return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                   10000);
+    return WaitUntil([] { return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
 }
 
 QProcessEnvironment XServer::environment() const {
@@ -126,13 +137,7 @@ QProcessEnvironment XServer::environment() const {
 
 QString RunTool(const QString& program, const QStringList& arguments) {
     QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {};
-    }
-    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    return Output(tool, program, arguments);
 }
 
 QRect ScreenWindow::client() const {
@@ -166,13 +171,46 @@ ScreenWindow WaitForWindow(const QString& titleStart, int timeoutMs) {
     return found;
 }
 
+ScreenWindow WaitForWindowOver(QPoint screen, const ScreenWindow& besides, int timeoutMs) {
+    ScreenWindow found;
+    WaitUntil(
+        [&] {
+            const QStringList ids = RunTool("xdotool", {"search", "--onlyvisible", "--class", "varnelo"})
+                                        .split('\n', Qt::SkipEmptyParts);
+            for (const QString& id : ids) {
+                const ScreenWindow window{id.trimmed()};
+                if (window.id == besides.id || !window.client().contains(screen)) continue;
+                found = window;
+                return true;
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
 bool WindowGone(const ScreenWindow& window, int timeoutMs) {
     return WaitUntil([&] { return !RunTool("xwininfo", {"-id", window.id}).contains("Map State: IsViewable"); },
                    timeoutMs);
 }
 
+bool WaitForFocus(const ScreenWindow& window, int timeoutMs) {
+    return WaitUntil([&] { return RunTool("xdotool", {"getwindowfocus"}).trimmed() == window.id; }, timeoutMs);
+}
+
+void MovePointer(QPoint screen) {
+    const QString x = QString::number(screen.x()), y = QString::number(screen.y());
+    // Not xdotool's --sync: it waits for the pointer to leave where it is,
+    // which never happens when it is already at the place.
+    RunTool("xdotool", {"mousemove", x, y});
+    WaitUntil([&] {
+        const QString at = RunTool("xdotool", {"getmouselocation", "--shell"});
+        return at.contains("X=" + x + "\n") && at.contains("Y=" + y + "\n");
+    });
+}
+
 void ClickAt(QPoint screen, int button) {
-    RunTool("xdotool", {"mousemove", "--sync", QString::number(screen.x()), QString::number(screen.y())});
+    MovePointer(screen);
     RunTool("xdotool", {"click", QString::number(button)});
 }
 
@@ -181,18 +219,29 @@ void TypeKeys(const QString& latinText) { RunTool("xdotool", {"type", "--delay",
 void PressKeys(const QString& keys) { RunTool("xdotool", {"key", "--delay", "30", keys}); }
 
 void Drag(QPoint from, QPoint to) {
-    RunTool("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    MovePointer(from);
     RunTool("xdotool", {"mousedown", "1"});
     // In steps, as a hand moves: a window manager follows the motion.
-    for (int step = 1; step <= 10; ++step) {
-        const QPoint at = from + (to - from) * step / 10;
-        RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-    }
+    for (int step = 1; step <= 10; ++step) MovePointer(from + (to - from) * step / 10);
     RunTool("xdotool", {"mouseup", "1"});
 }
 
 QImage GrabScreen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage GrabSettled(const QRect& area, int timeoutMs) {
+    QImage last = GrabScreen().copy(area);
+    WaitUntil(
+        [&] {
+            QThread::msleep(400);
+            QImage next = GrabScreen().copy(area);
+            const bool same = next == last;
+            last = std::move(next);
+            return same;
+        },
+        timeoutMs);
+    return last;
 }
 
 QString ReadText(const QImage& picture, const QString& languages) {
@@ -201,7 +250,13 @@ QString ReadText(const QImage& picture, const QString& languages) {
     picture.convertToFormat(QImage::Format_Grayscale8)
         .scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .save(file);
-    return RunTool("tesseract", {file, "stdout", "--psm", "6", "-l", languages});
+    QProcess tesseract;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // One thread: its threads spin while they wait for one another, and on a
+    // busy machine a reading then takes many times as long.
+    environment.insert("OMP_THREAD_LIMIT", "1");
+    tesseract.setProcessEnvironment(environment);
+    return Output(tesseract, "tesseract", {file, "stdout", "--psm", "6", "-l", languages});
 }
 
 bool HasDarkInk(const QImage& picture) {
@@ -241,14 +296,12 @@ ScreenWindow ProgramOnScreen::mainWindow() {
     ScreenWindow window = WaitForWindow("Kestrom");
     if (window.id.isEmpty()) return window;
     // Drawn once the banner shows its green.
-    WaitUntil(
-        [&] {
-            const QImage shot = GrabScreen();
-            const QPoint banner = window.client().topLeft() + QPoint(350, 40);
-            return shot.rect().contains(banner) && qGreen(shot.pixel(banner)) > 120;
-        },
-        10000);
-    return window;
+    const bool drawn = WaitUntil([&] {
+        const QImage shot = GrabScreen();
+        const QPoint banner = window.client().topLeft() + QPoint(350, 40);
+        return shot.rect().contains(banner) && qGreen(shot.pixel(banner)) > 120;
+    });
+    return drawn ? window : ScreenWindow{};
 }
 
 }  // namespace testsupport

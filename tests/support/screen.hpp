@@ -21,6 +21,12 @@ namespace testsupport {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
+// How long one step may take before a test gives up. The machine may be busy
+// with other tests and the program may run under sanitizers, many times
+// slower; a wait ends as soon as its condition holds, so this costs nothing
+// when all is well.
+constexpr int kPatienceMs = 60000;
+
 // An Xvfb server on a display number that it picks itself, so that tests
 // running side by side never share one. Made before the application object,
 // it makes the test process a client of that display too.
@@ -49,7 +55,7 @@ private:
 
 // Asks again until the condition holds or the time is up (QTRY_ counts
 // only its waits, not a check that takes a second of OCR).
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs);
 
 // Runs one of the X tools on the display; its standard output, or empty.
 QString RunTool(const QString& program, const QStringList& arguments);
@@ -65,16 +71,25 @@ struct ScreenWindow {
 };
 
 // The first visible window whose title starts with the text, waited for.
-ScreenWindow WaitForWindow(const QString& titleStart, int timeoutMs = 15000);
-bool WindowGone(const ScreenWindow& window, int timeoutMs = 5000);
+ScreenWindow WaitForWindow(const QString& titleStart, int timeoutMs = kPatienceMs);
+// A visible window of the program other than the one given, over the point
+// (a menu, say), waited for.
+ScreenWindow WaitForWindowOver(QPoint screen, const ScreenWindow& besides, int timeoutMs = kPatienceMs);
+bool WindowGone(const ScreenWindow& window, int timeoutMs = kPatienceMs);
+// Keys go where the X input focus is: wait for it before typing.
+bool WaitForFocus(const ScreenWindow& window, int timeoutMs = kPatienceMs);
 
 // Real input through the X server.
+void MovePointer(QPoint screen);
 void ClickAt(QPoint screen, int button = 1);
 void TypeKeys(const QString& latinText);
 void PressKeys(const QString& keys);   // xdotool key names, e.g. "ctrl+z"
 void Drag(QPoint from, QPoint to);
 
 QImage GrabScreen();
+// The area once it is no longer being painted: the same in grabs taken a
+// while apart (the last grab if it never settles).
+QImage GrabSettled(const QRect& area, int timeoutMs = kPatienceMs);
 // What tesseract reads off the picture (grey, three times enlarged).
 QString ReadText(const QImage& picture, const QString& languages = "eng");
 // Whether the picture holds at least one pixel of near black.
