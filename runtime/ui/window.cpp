@@ -12,8 +12,7 @@
 #include <string>
 
 #include "runtime/failure.hpp"
-#include "runtime/ini.hpp"
-#include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/delivery_scope.hpp"
 #include "runtime/ui/events.hpp"
 #include "runtime/routines.hpp"
 
