@@ -9,6 +9,7 @@
 #include "runtime/code_edit.hpp"
 #include "runtime/ui/code_style_edit.hpp"
 #include "runtime/program.hpp"
+#include "runtime/ui/window.hpp"
 
 using app::main_window::kCodeViewer;
 using Sci = QsciScintillaBase;

@@ -15,6 +15,8 @@
 
 #include "runtime/ui/embedded.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/ui/qt_text.hpp"
+#include "runtime/ui/component_kinds.hpp"
 
 namespace rt {
 namespace {

@@ -6,7 +6,6 @@
 
 #include <jpeglib.h>
 
-#include "runtime/ui/component.hpp"
 #include "runtime/ui/embedded.hpp"
 #include "runtime/failure.hpp"
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/ui/delivery_gate.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/ui/routines.hpp"
 #include "runtime/ui/window.hpp"

@@ -23,7 +23,7 @@
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
