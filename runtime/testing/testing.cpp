@@ -2,6 +2,7 @@
 #include "runtime/testing/testing.hpp"
 
 #include "runtime/storage/run_directory.hpp"
+#include "runtime/ui/bindings.hpp"
 #include "runtime/ui/delivery_gate.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/ui/program.hpp"
@@ -25,6 +26,7 @@ void ResetRuntimeForTesting() {
     DestroyAllWindows();
     ForgetAllRoutines();
     ForgetWindowTemplates();
+    ForgetBindings();
     ForgetEndRoutine();
     ResumeEventDelivery();
 }

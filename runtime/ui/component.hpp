@@ -4,36 +4,18 @@
 // properties and events that are its own.
 #pragma once
 
-#include <QJsonObject>
-#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "runtime/properties.hpp"
+#include "runtime/ui/forms.hpp"
 #include "runtime/routines.hpp"
 
 namespace rt {
-
-// One component of a form definition.
-struct ComponentRecord {
-    QString kind;                 // "Label", "EditBox", "ListBox", ...
-    std::int32_t id = 0;
-    QString name;                 // unique within its window
-    std::int32_t parent = 0;      // 0: the window's client area, else a component id
-    int left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
-    bool enabled = true;
-    bool tabStop = false;
-    int tabIndex = 0;
-    std::vector<std::pair<std::int32_t, QString>> events;  // event number, routine name
-    QJsonObject properties;       // the kind's own settings; "version" inside
-};
 
 // What a component is given when it is built.
 struct ComponentContext {

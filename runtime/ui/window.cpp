@@ -49,10 +49,10 @@ void (*g_lastWindowGone)() = nullptr;
 
 }  // namespace
 
-RuntimeWindow::RuntimeWindow(WindowTemplate form) : form_(std::move(form)) {
+RuntimeWindow::RuntimeWindow(WindowTemplate form, const std::vector<Binding>& bindings) : form_(std::move(form)) {
     const BuildingWindow building;
     RegisterWindow(this);
-    for (const Binding& binding : form_.bindings)
+    for (const Binding& binding : bindings)
         bindings_.emplace(BindingKey(binding.component, binding.event), binding.routine);
     applySettings();
     build();

@@ -13,6 +13,7 @@
 
 #include "runtime/component_ref.hpp"
 #include "runtime/ui/component.hpp"
+#include "runtime/ui/bindings.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/routines.hpp"
 
@@ -20,7 +21,7 @@ namespace rt {
 
 class RuntimeWindow : public QWidget {
 public:
-    explicit RuntimeWindow(WindowTemplate form);
+    RuntimeWindow(WindowTemplate form, const std::vector<Binding>& bindings);
     ~RuntimeWindow() override;
 
     std::int32_t id() const { return form_.id; }
