@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/handlers.hpp"
+#include "app/entry.hpp"
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/ui/code_style_edit.hpp"

@@ -19,7 +19,8 @@
 #include <string>
 
 #include "app/globals.hpp"
-#include "app/handlers.hpp"
+#include "app/entry.hpp"
+#include "app/show_snippet.hpp"
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"

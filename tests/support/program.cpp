@@ -10,7 +10,7 @@
 
 #include "app/entry.hpp"
 #include "app/globals.hpp"
-#include "app/handlers.hpp"
+#include "app/entry.hpp"
 #include "app/ids.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/ui/qt_text.hpp"
