@@ -12,8 +12,6 @@
 namespace rt {
 namespace {
 
-constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
-
 std::map<std::int32_t, std::vector<Binding>>& Loaded() {
     static std::map<std::int32_t, std::vector<Binding>> bindings;
     return bindings;

@@ -20,8 +20,6 @@
 namespace rt {
 namespace {
 
-constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
-
 std::vector<WindowTemplate>& Loaded() {
     static std::vector<WindowTemplate> templates;
     return templates;

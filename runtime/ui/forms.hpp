@@ -15,6 +15,9 @@
 
 namespace rt {
 
+// The runtime failure of any fault in the form data.
+inline constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
+
 struct WindowSettings {
     QString title;
     int width = 0, height = 0;      // outer size, frame included

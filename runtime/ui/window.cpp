@@ -24,8 +24,6 @@
 namespace rt {
 namespace {
 
-constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
-
 std::int64_t BindingKey(std::int32_t component, std::int32_t event) {
     return (static_cast<std::int64_t>(component) << 32) | static_cast<std::uint32_t>(event);
 }
