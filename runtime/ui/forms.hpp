@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace rt {
 
 // The runtime failure of any fault in the form data.
