@@ -1,6 +1,7 @@
 // CategoryWindow: adding, renaming and deleting categories.
+#include "category_window.hpp"
+
 #include "globals.hpp"
-#include "handlers.hpp"
 #include "ids.hpp"
 #include "listed_sections.hpp"
 #include "storage.hpp"

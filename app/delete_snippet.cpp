@@ -1,5 +1,7 @@
 // Deleting the snippet selected in the title list.
-#include "handlers.hpp"
+#include "delete_snippet.hpp"
+
+#include "snippet_list.hpp"
 #include "ids.hpp"
 #include "listed_sections.hpp"
 #include "storage.hpp"

@@ -1,7 +1,8 @@
 // MainWindow's layout, recomputed from the client size at every size change.
+#include "layout.hpp"
+
 #include <cmath>
 
-#include "handlers.hpp"
 #include "ids.hpp"
 #include "runtime/components.hpp"
 

@@ -1,8 +1,10 @@
 // MainWindow's start-up set-up and its end.
+#include "main_window.hpp"
+
 #include <cmath>
 
 #include "globals.hpp"
-#include "handlers.hpp"
+#include "snippet_list.hpp"
 #include "ids.hpp"
 #include "literal.hpp"
 #include "storage.hpp"

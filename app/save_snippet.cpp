@@ -1,5 +1,6 @@
 // Filing the viewer's text as a snippet through SnippetWindow.
-#include "handlers.hpp"
+#include "save_snippet.hpp"
+
 #include "ids.hpp"
 #include "listed_sections.hpp"
 #include "storage.hpp"

@@ -1,7 +1,9 @@
 // The category and search-mode selectors and the search box: each change
 // rebuilds the title list at once.
+#include "selectors.hpp"
+
 #include "globals.hpp"
-#include "handlers.hpp"
+#include "snippet_list.hpp"
 #include "ids.hpp"
 #include "texts.hpp"
 #include "runtime/components.hpp"

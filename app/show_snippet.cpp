@@ -1,10 +1,11 @@
 // Showing the selected snippet: its GBK content converted to the viewer's
 // UTF-8.
+#include "show_snippet.hpp"
+
 #include <algorithm>
 #include <climits>
 #include <optional>
 
-#include "handlers.hpp"
 #include "ids.hpp"
 #include "listed_sections.hpp"
 #include "literal.hpp"

@@ -1,6 +1,7 @@
 // The title list: rebuilt from the snippet index under the category, the
 // search mode and the search text.
-#include "handlers.hpp"
+#include "snippet_list.hpp"
+
 #include "ids.hpp"
 #include "listed_sections.hpp"
 #include "storage.hpp"

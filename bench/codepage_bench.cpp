@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handlers.hpp"
+#include "app/show_snippet.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/text.hpp"
 

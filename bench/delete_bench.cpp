@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/handlers.hpp"
+#include "app/snippet_list.hpp"
 #include "app/ids.hpp"
 #include "common/drive.hpp"
 #include "common/file_peers.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handlers.hpp"
+#include "app/snippet_list.hpp"
 #include "app/ids.hpp"
 #include "common/file_peers.hpp"
 #include "common/measure.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/testing/testing.hpp"
 #include "runtime/program.hpp"

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/handlers.hpp"
+#include "app/show_snippet.hpp"
 #include "app/ids.hpp"
 #include "common/bare_widgets.hpp"
 #include "common/child.hpp"

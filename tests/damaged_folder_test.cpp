@@ -27,7 +27,7 @@
 #include "app/ids.hpp"
 #include "app/storage.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/qt_text.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"

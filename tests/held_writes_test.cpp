@@ -13,6 +13,7 @@
 #include <string>
 
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/delivery_scope.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/message_box.hpp"

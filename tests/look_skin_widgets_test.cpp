@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/pic_box.hpp"
+#include "runtime/ui/super_btn.hpp"
+#include "runtime/ui/trans_label.hpp"
 #include "runtime/ui/events.hpp"
 #include "runtime/routines.hpp"
 

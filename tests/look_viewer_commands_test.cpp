@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "app/handlers.hpp"
+#include "app/entry.hpp"
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/ui/code_style_edit.hpp"
 #include "runtime/program.hpp"
+#include "runtime/ui/window.hpp"
 
 using app::main_window::kCodeViewer;
 using Sci = QsciScintillaBase;

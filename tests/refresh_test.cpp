@@ -2,7 +2,7 @@
 // text, over one small index whose entries each show one rule.
 #include <QTest>
 
-#include "app/handlers.hpp"
+#include "app/snippet_list.hpp"
 #include "app/ids.hpp"
 #include "runtime/components.hpp"
 #include "support/program.hpp"

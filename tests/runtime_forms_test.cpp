@@ -1,6 +1,8 @@
-// Reading form definitions: what makes a definition unusable.
+// Reading form definitions and tying them to the routines: what makes a
+// definition unusable.
 #include <QTest>
 
+#include "runtime/ui/bindings.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/routines.hpp"
 #include "support/runtime_forms.hpp"
@@ -24,6 +26,16 @@ Form Good() {
 }
 
 QByteArray Json(const Form& form) { return QByteArray::fromStdString(testforms::ToJson(form)); }
+
+// What start-up does: every definition read, then every one's bindings.
+bool ReadAndBind(const std::vector<rt::FormSource>& sources, std::vector<rt::WindowTemplate>& templates,
+                 std::vector<std::vector<rt::Binding>>& bindings, QString& error) {
+    if (!rt::ReadWindowTemplates(sources, templates, error)) return false;
+    bindings.clear();
+    for (const rt::WindowTemplate& form : templates)
+        if (!rt::ResolveBindings(form, bindings.emplace_back(), error)) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -86,24 +98,27 @@ private slots:
         std::vector<rt::FormSource> named;
         for (const QByteArray& bytes : sources) named.push_back({"form.json", bytes});
         std::vector<rt::WindowTemplate> templates;
+        std::vector<std::vector<rt::Binding>> bindings;
         QString error;
-        QCOMPARE(rt::ReadWindowTemplates(named, templates, error), accepted);
+        QCOMPARE(ReadAndBind(named, templates, bindings, error), accepted);
         QCOMPARE(error.isEmpty(), accepted);
     }
 
     void aGoodDefinitionIsReadWhole() {
         std::vector<rt::WindowTemplate> templates;
+        std::vector<std::vector<rt::Binding>> bindings;
         QString error;
-        QVERIFY(rt::ReadWindowTemplates({{"form.json", Json(Good())}}, templates, error));
+        QVERIFY(ReadAndBind({{"form.json", Json(Good())}}, templates, bindings, error));
         const rt::WindowTemplate& form = templates.at(0);
+        const std::vector<rt::Binding>& bound = bindings.at(0);
         QCOMPARE(form.components.size(), std::size_t(3));
         QCOMPARE(form.components[1].parent, 3);
         QCOMPARE(form.settings.background, QColor(77, 77, 77));
         QVERIFY(form.settings.escCloses);
-        QCOMPARE(form.bindings.size(), std::size_t(2));
-        QCOMPARE(form.bindings[0].component, form.selfId);
-        QCOMPARE(form.bindings[1].component, 1);
-        QCOMPARE(form.bindings[1].event, -2);
+        QCOMPARE(bound.size(), std::size_t(2));
+        QCOMPARE(bound[0].component, form.selfId);
+        QCOMPARE(bound[1].component, 1);
+        QCOMPARE(bound[1].event, -2);
     }
 };
 

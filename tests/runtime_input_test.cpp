@@ -13,6 +13,9 @@
 
 #include "runtime/codepage.hpp"
 #include "runtime/ui/component.hpp"
+#include "runtime/ui/qt_text.hpp"
+#include "runtime/components.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/ui/events.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/testing/testing.hpp"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/ids.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/ui/embedded.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/testing/testing.hpp"

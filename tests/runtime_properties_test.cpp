@@ -4,7 +4,8 @@
 #include <QTest>
 
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/components.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/testing/testing.hpp"
 #include "runtime/program.hpp"

@@ -4,7 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "runtime/ui/component.hpp"
+#include "runtime/components.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/ui/events.hpp"
 #include "runtime/testing/testing.hpp"
 #include "runtime/routines.hpp"

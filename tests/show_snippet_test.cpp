@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-#include "app/handlers.hpp"
+#include "app/show_snippet.hpp"
+#include "app/snippet_list.hpp"
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/components.hpp"

@@ -1,8 +1,5 @@
 #include "runtime/storage/delivery_epoch.hpp"
 
-#include "runtime/ini.hpp"
-#include "runtime/storage/ini.hpp"
-
 namespace rt {
 
 // Starts above 0 so that "never looked" (0) always counts as stale.
@@ -15,26 +12,21 @@ int g_floor = 0;  // the depth at which the innermost open modal box was shown
 
 void MarkEventDelivery() { ++detail::g_deliveryEpoch; }
 
-EventDeliveryScope::EventDeliveryScope() {
+bool InEventDelivery() { return g_depth > g_floor; }
+
+void EnterEventDelivery() {
     MarkEventDelivery();
     ++g_depth;
 }
 
-EventDeliveryScope::~EventDeliveryScope() {
-    --g_depth;
-    CommitHeldIniWrites();
-    // Every handler that writes reports its failures before it returns;
-    // what is left belongs to no handler any more.
-    if (g_depth == 0) DiscardIniWriteFailures();
-}
+int LeaveEventDelivery() { return --g_depth; }
 
-ModalBoxScope::ModalBoxScope() : outerFloor_(g_floor) {
-    CommitHeldIniWrites();
+int EnterModalBox() {
+    const int outer = g_floor;
     g_floor = g_depth;
+    return outer;
 }
 
-ModalBoxScope::~ModalBoxScope() { g_floor = outerFloor_; }
-
-bool InEventDelivery() { return g_depth > g_floor; }
+void LeaveModalBox(int outerFloor) { g_floor = outerFloor; }
 
 }  // namespace rt

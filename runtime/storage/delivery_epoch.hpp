@@ -20,31 +20,18 @@ inline std::uint64_t CurrentDeliveryEpoch() { return detail::g_deliveryEpoch; }
 // made by other programs. Tests call it by hand.
 void MarkEventDelivery();
 
-// One event delivery, from its start to its handler's return. While one is
-// under way (and no message box of it is open) the INI store holds back the
-// rewrites of the files a handler writes; the end of each delivery makes them.
-class EventDeliveryScope {
-public:
-    EventDeliveryScope();
-    ~EventDeliveryScope();
-    EventDeliveryScope(const EventDeliveryScope&) = delete;
-    EventDeliveryScope& operator=(const EventDeliveryScope&) = delete;
-};
-
-// A modal box of a handler: what was held back is written before the box
-// shows (the user may leave the program there, and another copy may act),
-// and handlers run from inside it hold back their writes on their own.
-class ModalBoxScope {
-public:
-    ModalBoxScope();
-    ~ModalBoxScope();
-    ModalBoxScope(const ModalBoxScope&) = delete;
-    ModalBoxScope& operator=(const ModalBoxScope&) = delete;
-
-private:
-    int outerFloor_;
-};
-
+// Whether a handler runs now, outside any modal box of its own: the INI
+// store holds back its rewrites then. The scopes of delivery_scope.hpp keep
+// the count.
 bool InEventDelivery();
+
+// The count behind InEventDelivery: deliveries under way, one inside the
+// other, and the depth at which the innermost open modal box was shown.
+void EnterEventDelivery();
+// Gives the number of deliveries still under way.
+int LeaveEventDelivery();
+// Gives the floor that was in force before the box.
+int EnterModalBox();
+void LeaveModalBox(int outerFloor);
 
 }  // namespace rt

@@ -2,6 +2,8 @@
 #include "runtime/testing/testing.hpp"
 
 #include "runtime/storage/run_directory.hpp"
+#include "runtime/ui/bindings.hpp"
+#include "runtime/ui/delivery_gate.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/ui/program.hpp"
 #include "runtime/ui/routines.hpp"
@@ -24,6 +26,7 @@ void ResetRuntimeForTesting() {
     DestroyAllWindows();
     ForgetAllRoutines();
     ForgetWindowTemplates();
+    ForgetBindings();
     ForgetEndRoutine();
     ResumeEventDelivery();
 }

@@ -1,5 +1,6 @@
 // The code viewer: a box that its Scintilla editor fills, configured from
-// the form's settings when it is built.
+// the form's settings when it is built; the editor's menu, keys and the
+// changes of its whole text.
 #include "runtime/ui/code_style_edit.hpp"
 
 #include <QClipboard>
@@ -10,7 +11,10 @@
 #include <QJsonObject>
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
+
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {
@@ -112,6 +116,113 @@ void CodeViewerEditor::contextMenuEvent(QContextMenuEvent* event) {
     add(QStringLiteral("选择全部"), SCI_SELECTALL, SendScintilla(SCI_GETLENGTH) > 0);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+namespace {
+
+// While the viewer is emptied or given a whole text, Scintilla tells its
+// container nothing: QScintilla's accessibility support turns each change it
+// is told of into a QString of the whole text, twice its size, which on a
+// content file of tens of megabytes is the largest block of all. Where the
+// change need not be undone, Scintilla keeps no undo copy of the text either:
+// the history would hold every text shown and removed since the viewer was
+// built.
+class WholeChange {
+public:
+    enum Undo { Kept, Dropped };
+    WholeChange(const CodeViewerEditor& editor, Undo undo)
+        : editor_(editor), mask_(editor.SendScintilla(Sci::SCI_GETMODEVENTMASK)), undo_(undo) {
+        if (undo_ == Dropped) editor_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL, 0L);
+        editor_.SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL, 0L);
+    }
+    ~WholeChange() {
+        editor_.SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_), 0L);
+        if (undo_ == Dropped) editor_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL, 0L);
+    }
+    WholeChange(const WholeChange&) = delete;
+    WholeChange& operator=(const WholeChange&) = delete;
+
+private:
+    const CodeViewerEditor& editor_;
+    long mask_;
+    Undo undo_;
+};
+
+}  // namespace
+
+// A viewer that holds only what it was given (a stored text, or nothing)
+// starts afresh: that text is kept for undo by no one. Text the user typed or
+// changed is another matter: its removal and the text that replaces it are
+// one step that undo takes back.
+void CodeViewerEditor::clearAll() {
+    // Emptied already within this event, the step waits for its text.
+    if (replacing_) return;
+    if (SendScintilla(SCI_GETMODIFY) == 0) {
+        const WholeChange change(*this, WholeChange::Dropped);
+        SendScintilla(SCI_CLEARALL);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETSAVEPOINT);
+        return;
+    }
+    SendScintilla(SCI_BEGINUNDOACTION);
+    replacing_ = true;
+    {
+        const WholeChange change(*this, WholeChange::Kept);
+        SendScintilla(SCI_CLEARALL);
+    }
+    // When no text follows within the same event, the step is the clear alone;
+    // posted, this comes before the next input.
+    QMetaObject::invokeMethod(this, [this] { endReplacement(); }, Qt::QueuedConnection);
+}
+
+void CodeViewerEditor::endReplacement() {
+    if (!replacing_) return;
+    replacing_ = false;
+    SendScintilla(SCI_ENDUNDOACTION);
+    // What the viewer now holds is what it was given: unedited.
+    SendScintilla(SCI_SETSAVEPOINT);
+}
+
+void CodeViewerEditor::addText(const Text& utf8, std::int32_t length) {
+    if (length < -1) {
+        endReplacement();
+        return;
+    }
+    const std::size_t whole = utf8.size();
+    const std::size_t count = length == -1 ? whole : std::min(whole, static_cast<std::size_t>(length));
+    const auto add = [&] { SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(count), utf8.c_str()); };
+    if (replacing_) {
+        {
+            const WholeChange change(*this, WholeChange::Kept);
+            add();
+        }
+        endReplacement();
+        return;
+    }
+    // Text put into a fresh viewer is its starting state, as a file just
+    // opened is: not undoable. Added to text already there, it is an edit.
+    const bool fresh = SendScintilla(SCI_GETLENGTH) == 0 && SendScintilla(SCI_CANUNDO) == 0 &&
+                       SendScintilla(SCI_CANREDO) == 0;
+    if (fresh) {
+        const WholeChange change(*this, WholeChange::Dropped);
+        add();
+        SendScintilla(SCI_SETSAVEPOINT);
+    } else {
+        add();
+    }
+}
+
+void CodeViewerEditor::setSelection(std::int32_t start, std::int32_t end) {
+    if (start < 0) return;
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
+}
+
+ByteBlock CodeViewerEditor::wholeText() const {
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (length <= 0) return {};
+    // The document's own buffer, made contiguous: one copy into the block.
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return ByteBlock(std::string(text, static_cast<std::size_t>(length)));
 }
 
 CodeStyleEdit::CodeStyleEdit(const ComponentRecord& record, const ComponentContext& context) {

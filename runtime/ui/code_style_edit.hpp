@@ -52,4 +52,6 @@ private:
     CodeViewerEditor* editor_;    // owned by box_
 };
 
+std::unique_ptr<Component> MakeCodeStyleEdit(const ComponentRecord& record, const ComponentContext& context);
+
 }  // namespace rt

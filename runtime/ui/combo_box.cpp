@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
 
+#include "runtime/ui/qt_text.hpp"
+
 namespace rt {
 namespace {
 

@@ -24,4 +24,6 @@ private:
     QComboBox* combo_;  // owned by its parent widget
 };
 
+std::unique_ptr<Component> MakeComboBox(const ComponentRecord& record, const ComponentContext& context);
+
 }  // namespace rt

@@ -4,36 +4,18 @@
 // properties and events that are its own.
 #pragma once
 
-#include <QJsonObject>
-#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
-#include "runtime/components.hpp"
+#include "runtime/properties.hpp"
+#include "runtime/ui/forms.hpp"
 #include "runtime/routines.hpp"
 
 namespace rt {
-
-// One component of a form definition.
-struct ComponentRecord {
-    QString kind;                 // "Label", "EditBox", "ListBox", ...
-    std::int32_t id = 0;
-    QString name;                 // unique within its window
-    std::int32_t parent = 0;      // 0: the window's client area, else a component id
-    int left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
-    bool enabled = true;
-    bool tabStop = false;
-    int tabIndex = 0;
-    std::vector<std::pair<std::int32_t, QString>> events;  // event number, routine name
-    QJsonObject properties;       // the kind's own settings; "version" inside
-};
 
 // What a component is given when it is built.
 struct ComponentContext {
@@ -59,34 +41,5 @@ public:
     // (e.g. the code viewer's inner viewport); by default widget() alone.
     virtual QWidget* eventSource() { return widget(); }
 };
-
-using ComponentFactory =
-    std::unique_ptr<Component> (*)(const ComponentRecord& record, const ComponentContext& context);
-
-// Every kind's factory, one per kind (component_kinds.cpp lists them).
-std::unique_ptr<Component> MakeLabel(const ComponentRecord&, const ComponentContext&);
-std::unique_ptr<Component> MakeEditBox(const ComponentRecord&, const ComponentContext&);
-std::unique_ptr<Component> MakeListBox(const ComponentRecord&, const ComponentContext&);
-std::unique_ptr<Component> MakeComboBox(const ComponentRecord&, const ComponentContext&);
-std::unique_ptr<Component> MakePicBox(const ComponentRecord&, const ComponentContext&);
-std::unique_ptr<Component> MakeSuperBtn(const ComponentRecord&, const ComponentContext&);
-std::unique_ptr<Component> MakeTransLabel(const ComponentRecord&, const ComponentContext&);
-std::unique_ptr<Component> MakeCodeStyleEdit(const ComponentRecord&, const ComponentContext&);
-
-// The kind's factory, or null for an unknown kind.
-ComponentFactory FindComponentKind(const QString& kind);
-
-// Looks up a built component of an open window (the framework keeps them);
-// a missing window or component is a runtime failure.
-Component& FindComponent(ComponentRef ref);
-
-// Small shared helpers for the kinds.
-QColor ColourFromJson(const QJsonValue& value, QColor fallback);   // [r, g, b]
-QString ToQString(const Text& ansi);                                // GBK -> Unicode
-QString ToQString(std::string_view ansi);
-Text FromQString(const QString& text);                              // Unicode -> GBK ("?" when no form)
-// The decoded picture of an embedded JPEG file; a file that is missing or
-// does not decode is a runtime failure of the form.
-QImage LoadEmbeddedPicture(const QString& name);
 
 }  // namespace rt

@@ -1,5 +1,13 @@
-// Every component kind the form definitions may name, with its factory.
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/component_kinds.hpp"
+
+#include "runtime/ui/code_style_edit.hpp"
+#include "runtime/ui/combo_box.hpp"
+#include "runtime/ui/edit_box.hpp"
+#include "runtime/ui/label.hpp"
+#include "runtime/ui/list_box.hpp"
+#include "runtime/ui/pic_box.hpp"
+#include "runtime/ui/super_btn.hpp"
+#include "runtime/ui/trans_label.hpp"
 
 namespace rt {
 

@@ -41,19 +41,6 @@ void WriteGeometry(QWidget& widget, std::int32_t index, std::int32_t value) {
 
 }  // namespace
 
-std::int32_t PropertyValue::ToInt() const {
-    if (const auto* number = std::get_if<std::int32_t>(&value_)) return *number;
-    return ToInteger(std::get<Text>(value_));
-}
-
-Text PropertyValue::ToText() const {
-    if (const auto* text = std::get_if<Text>(&value_)) return *text;
-    return rt::ToText(std::get<std::int32_t>(value_));
-}
-
-std::optional<PropertyValue> Component::readProperty(std::int32_t) const { return std::nullopt; }
-bool Component::writeProperty(std::int32_t, const PropertyValue&) { return false; }
-
 PropertyValue ReadComponentProperty(ComponentRef ref, std::int32_t index) {
     RuntimeWindow& window = OpenWindowOrFail(ref.window);
     if (ref.component == window.selfId()) {

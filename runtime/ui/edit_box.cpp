@@ -1,15 +1,14 @@
-// EditBox: a one-line edit field. Every change of its text raises
-// EditTextChanged once: each key typed or deleted, a paste, an undo, an input
-// method's finished composition, and each write of its content.
+#include "runtime/ui/edit_box.hpp"
+
 #include <QLineEdit>
 #include <QPainter>
 
 #include <limits>
 
 #include "runtime/ui/border.hpp"
-#include "runtime/ui/component.hpp"
 #include "runtime/ui/events.hpp"
 #include "runtime/routines.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {

@@ -1,21 +1,26 @@
 // The generic events every component raises (events.hpp), taken from its
 // widgets: mouse and wheel from its event source, keys and focus from the
 // widget that holds its focus.
+#include "runtime/ui/event_filter.hpp"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <utility>
+
+#include "runtime/ui/component.hpp"
 #include "runtime/ui/events.hpp"
-#include "runtime/ui/window.hpp"
-#include "runtime/routines.hpp"
 
 namespace rt {
 namespace {
 
 class GenericEventFilter : public QObject {
 public:
-    GenericEventFilter(RuntimeWindow& window, std::int32_t id, Component& component, QObject* parent)
-        : QObject(parent), window_(window), id_(id), component_(component) {}
+    using Raise = std::function<Answer(std::int32_t event, const EventArgs&)>;
+
+    GenericEventFilter(Component& component, Raise raise, QObject* parent)
+        : QObject(parent), component_(component), raise_(std::move(raise)) {}
 
     void watch(QWidget* mouseSource, QWidget* focusTaker) {
         mouseSource_ = mouseSource;
@@ -63,10 +68,7 @@ public:
     }
 
 private:
-    Answer raise(std::int32_t event, const EventArgs& args) {
-        if (!window_.isBound(id_, event)) return Answer::None;
-        return window_.deliver(id_, event, args);
-    }
+    Answer raise(std::int32_t event, const EventArgs& args) { return raise_(event, args); }
 
     // Positions count from the component's own top-left corner.
     EventArgs at(QPoint sourcePos, Qt::KeyboardModifiers modifiers) const {
@@ -101,22 +103,30 @@ private:
         return raised != 0 && raise(raised, args) == Answer::False;
     }
 
-    RuntimeWindow& window_;
-    std::int32_t id_;
     Component& component_;
+    Raise raise_;
     QWidget* mouseSource_ = nullptr;
     QWidget* focusTaker_ = nullptr;
 };
 
 }  // namespace
 
-void InstallGenericEvents(RuntimeWindow& window, std::int32_t id, Component& component) {
+void InstallGenericEvents(Component& component, std::function<Answer(std::int32_t event, const EventArgs&)> raise,
+                          bool trackMoves) {
     QWidget* focusTaker = component.widget();
     while (focusTaker->focusProxy() != nullptr) focusTaker = focusTaker->focusProxy();
-    auto* filter = new GenericEventFilter(window, id, component, component.widget());
+    auto* filter = new GenericEventFilter(component, std::move(raise), component.widget());
     filter->watch(component.eventSource(), focusTaker);
     // Moves without a button held reach a widget only when it asks for them.
-    if (window.isBound(id, kMouseMove)) component.eventSource()->setMouseTracking(true);
+    if (trackMoves) component.eventSource()->setMouseTracking(true);
+}
+
+std::int32_t KeyState(Qt::KeyboardModifiers modifiers) {
+    std::int32_t keys = 0;
+    if (modifiers & Qt::ControlModifier) keys |= 1;
+    if (modifiers & Qt::ShiftModifier) keys |= 2;
+    if (modifiers & Qt::AltModifier) keys |= 4;
+    return keys;
 }
 
 }  // namespace rt

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "runtime/ui/modal_box.hpp"
-#include "runtime/ui/window.hpp"
+#include "runtime/ui/delivery_gate.hpp"
 
 namespace rt {
 

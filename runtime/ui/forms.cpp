@@ -15,11 +15,10 @@
 
 #include "runtime/ui/embedded.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {
-
-constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
 
 std::vector<WindowTemplate>& Loaded() {
     static std::vector<WindowTemplate> templates;
@@ -161,10 +160,6 @@ bool ReadComponent(const QJsonValue& entry, const QString& where, ComponentRecor
         !reader.integer("tabIndex", out.tabIndex, 0) || !reader.array("events", events, false) ||
         !reader.object("properties", out.properties, false))
         return false;
-    if (FindComponentKind(out.kind) == nullptr) {
-        error = QStringLiteral("%1: unknown kind \"%2\"").arg(where, out.kind);
-        return false;
-    }
     int* const place[] = {&out.left, &out.top, &out.width, &out.height};
     if (geometry.size() != 4) return reader.fail("geometry", "[left, top, width, height]");
     for (int i = 0; i < 4; ++i) {
@@ -200,33 +195,6 @@ bool CheckComponentTree(const WindowTemplate& form, QString& error) {
             }
         }
     }
-    return true;
-}
-
-bool Resolve(WindowTemplate& form, QString& error) {
-    std::set<std::pair<std::int32_t, std::int32_t>> bound;
-    const auto once = [&](std::int32_t component, std::int32_t event) {
-        if (bound.emplace(component, event).second) return true;
-        error = QStringLiteral("%1: event %2 of %3 bound twice").arg(form.source).arg(event).arg(component);
-        return false;
-    };
-    const auto bind = [&](std::int32_t component, const std::pair<std::int32_t, QString>& event) {
-        if (!once(component, event.first)) return false;
-        const std::optional<BoundRoutine> routine = FindRoutine(event.second.toStdString());
-        if (!routine) {
-            error = QStringLiteral("%1: no routine \"%2\" for event %3 of %4")
-                        .arg(form.source, event.second).arg(event.first).arg(component);
-            return false;
-        }
-        form.bindings.push_back({component, event.first, *routine});
-        return true;
-    };
-    form.bindings.clear();
-    for (const auto& event : form.events)
-        if (!bind(form.selfId, event)) return false;
-    for (const ComponentRecord& record : form.components)
-        for (const auto& event : record.events)
-            if (!bind(record.id, event)) return false;
     return true;
 }
 
@@ -287,7 +255,6 @@ bool ReadWindowTemplates(const std::vector<FormSource>& sources, std::vector<Win
             error = QStringLiteral("%1: duplicate window id %2").arg(source.name).arg(form.id);
             return false;
         }
-        if (!Resolve(form, error)) return false;
         out.push_back(std::move(form));
     }
     return true;
@@ -309,6 +276,8 @@ const WindowTemplate* FindWindowTemplate(std::int32_t window) {
         if (form.id == window) return &form;
     return nullptr;
 }
+
+const std::vector<WindowTemplate>& LoadedWindowTemplates() { return Loaded(); }
 
 void ForgetWindowTemplates() { Loaded().clear(); }
 

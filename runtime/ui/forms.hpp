@@ -1,18 +1,21 @@
 // The window templates: the form definitions carried inside the program,
-// parsed and checked once at start-up, their bindings resolved to routines.
+// parsed and checked once at start-up (bindings.hpp ties them to the
+// program's routines and component kinds).
 #pragma once
 
 #include <QByteArray>
 #include <QColor>
+#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-#include "runtime/ui/component.hpp"
-#include "runtime/ui/routines.hpp"
-
 namespace rt {
+
+// The runtime failure of any fault in the form data.
+inline constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
 
 struct WindowSettings {
     QString title;
@@ -26,11 +29,19 @@ struct WindowSettings {
     bool taskbar = true;
 };
 
-// One event of the window or of a component, bound to its routine.
-struct Binding {
-    std::int32_t component = 0;     // the window's selfId for its own events
-    std::int32_t event = 0;
-    BoundRoutine routine;
+// One component of a form definition.
+struct ComponentRecord {
+    QString kind;                 // "Label", "EditBox", "ListBox", ...
+    std::int32_t id = 0;
+    QString name;                 // unique within its window
+    std::int32_t parent = 0;      // 0: the window's client area, else a component id
+    int left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    bool enabled = true;
+    bool tabStop = false;
+    int tabIndex = 0;
+    std::vector<std::pair<std::int32_t, QString>> events;  // event number, routine name
+    QJsonObject properties;       // the kind's own settings; "version" inside
 };
 
 struct WindowTemplate {
@@ -41,14 +52,13 @@ struct WindowTemplate {
     WindowSettings settings;
     std::vector<std::pair<std::int32_t, QString>> events;  // the window's own
     std::vector<ComponentRecord> components;               // stored order
-    std::vector<Binding> bindings;  // filled when resolved
 };
 
 // Parses one form definition; on failure gives the reason in error.
 bool ParseWindowTemplate(const QByteArray& json, WindowTemplate& out, QString& error);
 
-// Parses every definition, checks ids across windows and resolves every
-// binding through the routine registry. Gives the reason of the first fault.
+// Parses every definition and checks ids across windows. Gives the reason
+// of the first fault.
 struct FormSource {
     QString name;
     QByteArray bytes;
@@ -56,11 +66,12 @@ struct FormSource {
 bool ReadWindowTemplates(const std::vector<FormSource>& sources,
                          std::vector<WindowTemplate>& out, QString& error);
 
-// Start-up: the program's definitions (or the test's) read and resolved; a
-// fault is the runtime failure of the form data.
+// Start-up: the program's definitions (or the test's) read; a fault is the
+// runtime failure of the form data.
 void LoadWindowTemplates();
 // The loaded template of a window, or null.
 const WindowTemplate* FindWindowTemplate(std::int32_t window);
+const std::vector<WindowTemplate>& LoadedWindowTemplates();
 void ForgetWindowTemplates();
 
 // Takes these definitions instead of the ones carried inside the program at

@@ -6,8 +6,8 @@
 
 #include <jpeglib.h>
 
-#include "runtime/ui/component.hpp"
 #include "runtime/ui/embedded.hpp"
+#include "runtime/ui/forms.hpp"
 #include "runtime/failure.hpp"
 
 namespace rt {
@@ -90,7 +90,7 @@ QImage LoadEmbeddedPicture(const QString& name) {
         if (decoded.picture) return *decoded.picture;
         break;
     }
-    RuntimeFailure(0, "载入窗口模板数据段出错!");
+    RuntimeFailure(0, kFormDataFault);
 }
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 #include <optional>
 #include <span>
@@ -17,5 +18,9 @@ struct DecodedJpeg {
 // Decodes a whole JPEG file held in memory. A truncated, corrupt or foreign
 // file gives an error instead of a picture.
 DecodedJpeg DecodeJpeg(std::span<const unsigned char> bytes);
+
+// The decoded picture of an embedded JPEG file; a file that is missing or
+// does not decode is a runtime failure of the form.
+QImage LoadEmbeddedPicture(const QString& name);
 
 }  // namespace rt

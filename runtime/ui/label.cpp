@@ -1,11 +1,10 @@
-// Label: a caption on one line in a filled box, never wrapped and never
-// elided (a caption too wide for the box is cut at both edges when centred).
-// It never takes the focus.
+#include "runtime/ui/label.hpp"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "runtime/ui/border.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "runtime/ui/border.hpp"
 #include "runtime/ui/events.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {

@@ -83,4 +83,6 @@ private:
     mutable bool quiet_ = false;  // selection changes made by the list itself
 };
 
+std::unique_ptr<Component> MakeListBox(const ComponentRecord& record, const ComponentContext& context);
+
 }  // namespace rt

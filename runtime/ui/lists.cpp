@@ -5,6 +5,7 @@
 
 #include "runtime/ui/combo_box.hpp"
 #include "runtime/ui/list_box.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/failure.hpp"
 
 namespace rt {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/ui/component.hpp"
 #include "runtime/ui/modal_box.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/delivery_scope.hpp"
 
 namespace rt {
 namespace {

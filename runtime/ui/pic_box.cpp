@@ -1,11 +1,11 @@
-// PicBox: a skin piece. No border; its background colour, when it has one,
-// is painted first, then its picture at natural size at the top-left or
-// stretched over the whole box. Banner texts are placed on it.
+#include "runtime/ui/pic_box.hpp"
+
 #include <QJsonValue>
 #include <QPainter>
 #include <QWidget>
 
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/qt_text.hpp"
+#include "runtime/ui/jpeg_picture.hpp"
 
 namespace rt {
 namespace {

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/ui/bindings.hpp"
+#include "runtime/ui/delivery_gate.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/ui/routines.hpp"
 #include "runtime/ui/window.hpp"
@@ -50,7 +52,7 @@ bool OpenWindow(std::int32_t window) {
     const WindowTemplate* form = FindWindowTemplate(window);
     if (form == nullptr) return false;
     // A top-level window of its own; it deletes itself once closed.
-    auto* built = new RuntimeWindow(*form);
+    auto* built = new RuntimeWindow(*form, BindingsOf(window));
     built->open();
     return FindOpenWindow(window) != nullptr;
 }
@@ -79,6 +81,7 @@ void RuntimeStartup() {
     std::error_code ignored;
     std::filesystem::current_path(folder.empty() ? "/" : folder, ignored);
     LoadWindowTemplates();
+    LoadBindings();
 }
 
 void RegisterEndRoutine(EndRoutine routine) { g_endRoutine = routine; }

@@ -1,10 +1,8 @@
-// Where texts cross into Qt: the program's GBK texts become the widgets'
-// Unicode and back, in this one place.
-#include <QColor>
+#include "runtime/ui/qt_text.hpp"
+
 #include <QJsonArray>
 
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
 
 namespace rt {
 

@@ -1,8 +1,5 @@
-// SuperBtn: a flat picture button. Its plate shows at the top-left with the
-// caption centred over it; the hover plate and the light-grey caption show
-// while the mouse is over it or it is held; while held, plate and caption
-// move one pixel right and down beside a sunken edge. Never a focus
-// rectangle, a sound or a tooltip.
+#include "runtime/ui/super_btn.hpp"
+
 #include <QAbstractButton>
 #include <QBitmap>
 #include <QEnterEvent>
@@ -10,8 +7,9 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "runtime/ui/component.hpp"
 #include "runtime/ui/events.hpp"
+#include "runtime/ui/qt_text.hpp"
+#include "runtime/ui/jpeg_picture.hpp"
 
 namespace rt {
 namespace {

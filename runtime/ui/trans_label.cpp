@@ -1,5 +1,5 @@
-// TransLabel: draws only its caption, on one line, in its colour; it has no
-// background of its own, so whatever lies beneath (the banner) shows through.
+#include "runtime/ui/trans_label.hpp"
+
 #include <QFont>
 #include <QJsonObject>
 #include <QPainter>
@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {

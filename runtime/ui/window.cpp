@@ -1,4 +1,5 @@
-// Building a window from its template and running its events.
+// Building a window from its template and running its events; the program's
+// windows by id.
 #include "runtime/ui/window.hpp"
 
 #include <QCloseEvent>
@@ -12,15 +13,16 @@
 #include <string>
 
 #include "runtime/failure.hpp"
-#include "runtime/ini.hpp"
-#include "runtime/storage/delivery_epoch.hpp"
-#include "runtime/ui/events.hpp"
 #include "runtime/routines.hpp"
+#include "runtime/storage/delivery_scope.hpp"
+#include "runtime/ui/component_kinds.hpp"
+#include "runtime/ui/delivery_gate.hpp"
+#include "runtime/ui/event_filter.hpp"
+#include "runtime/ui/events.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {
-
-constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
 
 std::int64_t BindingKey(std::int32_t component, std::int32_t event) {
     return (static_cast<std::int64_t>(component) << 32) | static_cast<std::uint32_t>(event);
@@ -35,12 +37,20 @@ QWidget* FocusTaker(QWidget* widget) {
 // Qt reads "[*]" in a title as the place of its modified mark.
 QString Literally(QString title) { return title.replace(QLatin1String("[*]"), QLatin1String("[*][*]")); }
 
+// Every window object alive, open or closed and waiting to be deleted.
+std::vector<RuntimeWindow*>& AllWindows() {
+    static std::vector<RuntimeWindow*> windows;
+    return windows;
+}
+
+void (*g_lastWindowGone)() = nullptr;
+
 }  // namespace
 
-RuntimeWindow::RuntimeWindow(WindowTemplate form) : form_(std::move(form)) {
+RuntimeWindow::RuntimeWindow(WindowTemplate form, const std::vector<Binding>& bindings) : form_(std::move(form)) {
     const BuildingWindow building;
     RegisterWindow(this);
-    for (const Binding& binding : form_.bindings)
+    for (const Binding& binding : bindings)
         bindings_.emplace(BindingKey(binding.component, binding.event), binding.routine);
     applySettings();
     build();
@@ -117,9 +127,8 @@ Component& RuntimeWindow::buildComponent(const ComponentRecord& record) {
         parent = buildComponent(*found).container();
     }
     const std::int32_t id = record.id;
-    ComponentContext context{parent, [this, id](std::int32_t event, const EventArgs& args) {
-                                 return deliver(id, event, args);
-                             }};
+    const auto raise = [this, id](std::int32_t event, const EventArgs& args) { return deliver(id, event, args); };
+    ComponentContext context{parent, raise};
     std::unique_ptr<Component> made = FindComponentKind(record.kind)(record, context);
     if (made == nullptr || made->widget() == nullptr) RuntimeFailure(0, kFormDataFault);
     QWidget* widget = made->widget();
@@ -134,7 +143,7 @@ Component& RuntimeWindow::buildComponent(const ComponentRecord& record) {
     placed_.push_back({id, std::move(made)});
     const bool genericBound = std::any_of(record.events.begin(), record.events.end(),
                                           [](const auto& event) { return event.first < 0; });
-    if (genericBound) InstallGenericEvents(*this, id, component);
+    if (genericBound) InstallGenericEvents(component, raise, isBound(id, kMouseMove));
     return component;
 }
 
@@ -330,6 +339,44 @@ bool RuntimeWindow::focusNextPrevChild(bool next) {
     const int target = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
     usable[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+void RegisterWindow(RuntimeWindow* window) { AllWindows().push_back(window); }
+void UnregisterWindow(RuntimeWindow* window) { std::erase(AllWindows(), window); }
+
+void NoteWindowClosed() {
+    if (!AnyWindowOpen() && g_lastWindowGone != nullptr) g_lastWindowGone();
+}
+
+void SetLastWindowGoneHandler(void (*handler)()) { g_lastWindowGone = handler; }
+
+RuntimeWindow* FindOpenWindow(std::int32_t window) {
+    for (RuntimeWindow* open : AllWindows())
+        if (open->id() == window && open->isOpen()) return open;
+    return nullptr;
+}
+
+RuntimeWindow& OpenWindowOrFail(std::int32_t window) {
+    if (RuntimeWindow* open = FindOpenWindow(window)) return *open;
+    RuntimeFailure(0, "窗口 " + std::to_string(window) + " 未载入");
+}
+
+bool AnyWindowOpen() {
+    return std::any_of(AllWindows().begin(), AllWindows().end(), [](RuntimeWindow* w) { return w->isOpen(); });
+}
+
+void HideAllWindows() {
+    for (RuntimeWindow* window : AllWindows()) window->closeSilently();
+}
+
+void DestroyAllWindows() {
+    const std::vector<RuntimeWindow*> windows = AllWindows();
+    for (RuntimeWindow* window : windows) delete window;
+}
+
+Component& FindComponent(ComponentRef ref) {
+    if (Component* found = OpenWindowOrFail(ref.window).component(ref.component)) return *found;
+    RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 中没有组件 " + std::to_string(ref.component));
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 // A window of the program, built from its template: its components, its
-// bindings, the delivery of its events, close requests, Esc, the Tab order.
+// bindings, the delivery of its events, close requests, Esc, the Tab order;
+// and the registry of every window alive.
 #pragma once
 
 #include <QPointer>
@@ -10,7 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/component_ref.hpp"
 #include "runtime/ui/component.hpp"
+#include "runtime/ui/bindings.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/routines.hpp"
 
@@ -18,7 +21,7 @@ namespace rt {
 
 class RuntimeWindow : public QWidget {
 public:
-    explicit RuntimeWindow(WindowTemplate form);
+    RuntimeWindow(WindowTemplate form, const std::vector<Binding>& bindings);
     ~RuntimeWindow() override;
 
     std::int32_t id() const { return form_.id; }
@@ -102,24 +105,8 @@ void DestroyAllWindows();
 void NoteWindowClosed();
 void SetLastWindowGoneHandler(void (*handler)());
 
-// Delivery is off for good once the program ends or fails, and while any
-// window is being built.
-void StopEventDelivery();
-bool EventDeliveryStopped();
-bool DeliveryAllowed();
-void ResumeEventDelivery();
-class BuildingWindow {
-public:
-    BuildingWindow();
-    ~BuildingWindow();
-    BuildingWindow(const BuildingWindow&) = delete;
-    BuildingWindow& operator=(const BuildingWindow&) = delete;
-};
-
-// The key state of an event: 1 Ctrl, 2 Shift, 4 Alt.
-std::int32_t KeyState(Qt::KeyboardModifiers modifiers);
-
-// Delivers the generic events of a component that has bindings for them.
-void InstallGenericEvents(RuntimeWindow& window, std::int32_t id, Component& component);
+// Looks up a built component of an open window; a missing window or
+// component is a runtime failure.
+Component& FindComponent(ComponentRef ref);
 
 }  // namespace rt

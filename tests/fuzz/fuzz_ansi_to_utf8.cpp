@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/handlers.hpp"
+#include "app/show_snippet.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/text.hpp"
 

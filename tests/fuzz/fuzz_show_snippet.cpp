@@ -19,11 +19,12 @@
 #include <string>
 
 #include "app/globals.hpp"
-#include "app/handlers.hpp"
+#include "app/entry.hpp"
+#include "app/show_snippet.hpp"
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"

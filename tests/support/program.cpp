@@ -10,10 +10,11 @@
 
 #include "app/entry.hpp"
 #include "app/globals.hpp"
-#include "app/handlers.hpp"
+#include "app/entry.hpp"
 #include "app/ids.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
+#include "runtime/ui/qt_text.hpp"
+#include "runtime/ui/window.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/program.hpp"

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "runtime/components.hpp"
+#include "runtime/component_ref.hpp"
+#include "runtime/text.hpp"
 
 namespace rt {
 

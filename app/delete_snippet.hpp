@@ -1,0 +1,8 @@
+// Deleting a snippet.
+#pragma once
+
+namespace app {
+
+void OnDeleteSnippetClicked();
+
+}  // namespace app

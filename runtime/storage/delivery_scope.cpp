@@ -1,0 +1,25 @@
+#include "runtime/storage/delivery_scope.hpp"
+
+#include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/ini.hpp"
+
+namespace rt {
+
+EventDeliveryScope::EventDeliveryScope() { EnterEventDelivery(); }
+
+EventDeliveryScope::~EventDeliveryScope() {
+    const int stillUnderWay = LeaveEventDelivery();
+    CommitHeldIniWrites();
+    // Every handler that writes reports its failures before it returns;
+    // what is left belongs to no handler any more.
+    if (stillUnderWay == 0) DiscardIniWriteFailures();
+}
+
+ModalBoxScope::ModalBoxScope() {
+    CommitHeldIniWrites();
+    outerFloor_ = EnterModalBox();
+}
+
+ModalBoxScope::~ModalBoxScope() { LeaveModalBox(outerFloor_); }
+
+}  // namespace rt
