@@ -34,6 +34,7 @@ private slots:
     void seesOtherProgramsChangesFromNextDelivery();
     void seesAnEditThatPutsTheTimeBack();
     void seesItsOwnWritesAtOnce();
+    void aListingKeptStaysAsItWas();
     void copyStaysInStepWithTheDisk_data();
     void copyStaysInStepWithTheDisk();
 };
@@ -109,6 +110,22 @@ void IniCacheTest::seesItsOwnWritesAtOnce() {
     QCOMPARE(B(Read("5", "代码名称")), G("五"));
     QVERIFY(rt::RemoveFile(IndexPath()));
     QCOMPARE(Listing(), QList<QByteArray>());
+}
+
+// Listings share the store's names: a later write, or a change of one copy,
+// must not show through another.
+void IniCacheTest::aListingKeptStaysAsItWas() {
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("1"), T("代码名称"), T("一")));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("2"), T("代码名称"), T("二")));
+    const rt::TextArray kept = rt::ListIniSections(IndexPath());
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("1")));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("3"), T("代码名称"), T("三")));
+    QCOMPARE(kept, (rt::TextArray{T("1"), T("2")}));
+    rt::TextArray changed = rt::ListIniSections(IndexPath());
+    changed.set(0, T("9"));
+    changed.push_back(T("4"));
+    QCOMPARE(rt::ListIniSections(IndexPath()), (rt::TextArray{T("2"), T("3")}));
+    QCOMPARE(changed, (rt::TextArray{T("9"), T("3"), T("4")}));
 }
 
 void IniCacheTest::copyStaysInStepWithTheDisk_data() {

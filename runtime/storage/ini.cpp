@@ -81,7 +81,7 @@ struct CachedIniFile {
     bool loaded = false;
     int readError = 0;        // why a file that is there could not be read
     // The section names as the program gets them, made at the first listing
-    // after each change of the document: a listing is copied from it.
+    // after each change of the document: a listing shares it, uncopied.
     std::optional<TextArray> names;
     std::uint64_t checkedEpoch = 0;
     std::vector<HeldWrite> held;  // in the document, not yet on disk

@@ -4,6 +4,8 @@
 
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +60,56 @@ private:
     std::string bytes_;
 };
 
-using TextArray = std::vector<Text>;
+// Texts in order. Copies share one vector until one of them is changed, so a
+// listing of 100,000 names is handed out without copying a name. Elements
+// are changed through set(), never through a reference, so no change can
+// reach a copy made after the reference was taken.
+class TextArray {
+public:
+    using value_type = Text;
+    using size_type = std::size_t;
+    using const_iterator = std::vector<Text>::const_iterator;
+    using iterator = const_iterator;
+
+    TextArray() = default;
+    TextArray(std::initializer_list<Text> texts) : items_(std::make_shared<std::vector<Text>>(texts)) {}
+
+    std::size_t size() const { return items_ ? items_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const_iterator begin() const { return Items().begin(); }
+    const_iterator end() const { return Items().end(); }
+    const Text& operator[](std::size_t index) const { return (*items_)[index]; }
+    const Text& front() const { return items_->front(); }
+    const Text& back() const { return items_->back(); }
+
+    void set(std::size_t index, const Text& text) { Own()[index] = text; }
+    void push_back(Text text) { Own().push_back(std::move(text)); }
+    template <typename... Args>
+    void emplace_back(Args&&... args) {
+        Own().emplace_back(std::forward<Args>(args)...);
+    }
+    void reserve(std::size_t count) { Own().reserve(count); }
+    void resize(std::size_t count) { Own().resize(count); }
+    void clear() { items_.reset(); }
+
+    friend bool operator==(const TextArray& left, const TextArray& right) { return left.Items() == right.Items(); }
+
+private:
+    const std::vector<Text>& Items() const {
+        static const std::vector<Text> none;
+        return items_ ? *items_ : none;
+    }
+    // The vector this copy alone holds, made or copied as needed.
+    std::vector<Text>& Own() {
+        if (!items_)
+            items_ = std::make_shared<std::vector<Text>>();
+        else if (items_.use_count() > 1)
+            items_ = std::make_shared<std::vector<Text>>(*items_);
+        return *items_;
+    }
+
+    std::shared_ptr<std::vector<Text>> items_;
+};
 
 // Decimal text of a 32-bit integer: minus sign when negative, no leading zeros.
 Text ToText(std::int32_t value);
