@@ -4,14 +4,14 @@
 #include "globals.hpp"
 #include "ids.hpp"
 #include "listed_sections.hpp"
-#include "storage.hpp"
-#include "texts.hpp"
-#include "write_report.hpp"
 #include "runtime/components.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/program.hpp"
+#include "storage.hpp"
+#include "texts.hpp"
+#include "write_report.hpp"
 
 namespace app {
 

@@ -1,18 +1,18 @@
 // Deleting the snippet selected in the title list.
 #include "delete_snippet.hpp"
 
-#include "snippet_list.hpp"
 #include "ids.hpp"
 #include "listed_sections.hpp"
-#include "storage.hpp"
-#include "texts.hpp"
-#include "write_report.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/message_box.hpp"
+#include "snippet_list.hpp"
+#include "storage.hpp"
+#include "texts.hpp"
+#include "write_report.hpp"
 
 namespace app {
 

@@ -1,16 +1,16 @@
 #include "entry.hpp"
 
-#include "globals.hpp"
 #include "category_window.hpp"
 #include "delete_snippet.hpp"
+#include "globals.hpp"
+#include "ids.hpp"
 #include "layout.hpp"
 #include "main_window.hpp"
+#include "runtime/program.hpp"
+#include "runtime/routines.hpp"
 #include "save_snippet.hpp"
 #include "selectors.hpp"
 #include "show_snippet.hpp"
-#include "ids.hpp"
-#include "runtime/program.hpp"
-#include "runtime/routines.hpp"
 
 namespace app {
 

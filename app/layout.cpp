@@ -15,9 +15,7 @@ using namespace main_window;
 double W() { return rt::GetClientWidth(kMainWindow); }
 double H() { return rt::GetClientHeight(kMainWindow); }
 
-double Read(rt::ComponentRef ref, rt::PropertyIndex index) {
-    return rt::ReadComponentProperty(ref, index).ToInt();
-}
+double Read(rt::ComponentRef ref, rt::PropertyIndex index) { return rt::ReadComponentProperty(ref, index).ToInt(); }
 
 // Values are worked out in double precision and truncated toward zero.
 void Write(rt::ComponentRef ref, rt::PropertyIndex index, double value) {

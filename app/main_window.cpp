@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "globals.hpp"
-#include "snippet_list.hpp"
 #include "ids.hpp"
 #include "literal.hpp"
-#include "storage.hpp"
-#include "texts.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/components.hpp"
 #include "runtime/program.hpp"
+#include "snippet_list.hpp"
+#include "storage.hpp"
+#include "texts.hpp"
 
 namespace app {
 namespace {

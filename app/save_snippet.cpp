@@ -3,9 +3,6 @@
 
 #include "ids.hpp"
 #include "listed_sections.hpp"
-#include "storage.hpp"
-#include "texts.hpp"
-#include "write_report.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/components.hpp"
@@ -14,6 +11,9 @@
 #include "runtime/lists.hpp"
 #include "runtime/message_box.hpp"
 #include "runtime/program.hpp"
+#include "storage.hpp"
+#include "texts.hpp"
+#include "write_report.hpp"
 
 namespace app {
 namespace {
@@ -78,8 +78,7 @@ void OnSaveSnippetClicked() {
         report.CheckWrite(rt::WriteIniValue(SnippetIndexPath(), kSystemInfoSection, kCounterKey, section),
                           SnippetIndexPath());
     } else {
-        const std::int32_t selection =
-            rt::ReadComponentProperty(main_window::kTitleList, rt::kListSelection).ToInt();
+        const std::int32_t selection = rt::ReadComponentProperty(main_window::kTitleList, rt::kListSelection).ToInt();
         if (selection == -1) {
             report.ShowIfFailed();
             return;

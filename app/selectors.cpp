@@ -3,10 +3,10 @@
 #include "selectors.hpp"
 
 #include "globals.hpp"
-#include "snippet_list.hpp"
 #include "ids.hpp"
-#include "texts.hpp"
 #include "runtime/components.hpp"
+#include "snippet_list.hpp"
+#include "texts.hpp"
 
 namespace app {
 

@@ -9,7 +9,6 @@
 #include "ids.hpp"
 #include "listed_sections.hpp"
 #include "literal.hpp"
-#include "storage.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/components.hpp"
@@ -17,6 +16,7 @@
 #include "runtime/files.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/message_box.hpp"
+#include "storage.hpp"
 
 namespace app {
 

@@ -4,12 +4,12 @@
 
 #include "ids.hpp"
 #include "listed_sections.hpp"
-#include "storage.hpp"
-#include "texts.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/lists.hpp"
+#include "storage.hpp"
+#include "texts.hpp"
 
 namespace app {
 

@@ -140,8 +140,6 @@ std::int32_t NewIdentifier(const rt::Text& indexPath, const rt::Text& nameKey, b
     return id;
 }
 
-rt::Text ReadContentFile(const rt::Text& idText) {
-    return rt::ToText(rt::ReadFileBytes(ContentFilePath(idText)));
-}
+rt::Text ReadContentFile(const rt::Text& idText) { return rt::ToText(rt::ReadFileBytes(ContentFilePath(idText))); }
 
 }  // namespace app

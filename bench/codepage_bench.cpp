@@ -31,21 +31,24 @@ std::string Repeat(const std::string& piece) {
 }
 
 std::string CodeText() {
-    return Repeat("<td class=\"name\">\xB1\xE4\xC1\xBF</td> <!-- \xB4\xFA\xC2\xEB -->\r\n"
-                  "function next(x) { return x + 1; }\r\n"
-                  "    // \xBA\xAF\xCA\xFD\xA3\xBA\xD7\xA2\xCA\xCD\r\n"
-                  "    for (int i = 0; i < count; i++) { total += values[i]; }\r\n");
+    return Repeat(
+        "<td class=\"name\">\xB1\xE4\xC1\xBF</td> <!-- \xB4\xFA\xC2\xEB -->\r\n"
+        "function next(x) { return x + 1; }\r\n"
+        "    // \xBA\xAF\xCA\xFD\xA3\xBA\xD7\xA2\xCA\xCD\r\n"
+        "    for (int i = 0; i < count; i++) { total += values[i]; }\r\n");
 }
 
 std::string ChineseText() {
-    return Repeat("\xB4\xFA\xC2\xEB\xB1\xE4\xC1\xBF\xBA\xAF\xCA\xFD\xD7\xA2\xCA\xCD"
-                  "\xB4\xFA\xC2\xEB\xB1\xE4\xC1\xBF\xBA\xAF\xCA\xFD\xD7\xA2\xCA\xCD\r\n");
+    return Repeat(
+        "\xB4\xFA\xC2\xEB\xB1\xE4\xC1\xBF\xBA\xAF\xCA\xFD\xD7\xA2\xCA\xCD"
+        "\xB4\xFA\xC2\xEB\xB1\xE4\xC1\xBF\xBA\xAF\xCA\xFD\xD7\xA2\xCA\xCD\r\n");
 }
 
 // One character of the user-defined areas (AAA1, F8A1, A140) in every four.
 std::string UserDefinedText() {
-    return Repeat("\xB4\xFA\xC2\xEB\xAA\xA1\xB1\xE4\xC1\xBF\xF8\xA1"
-                  "\xBA\xAF\xCA\xFD\xA1\x40\xD7\xA2\xCA\xCD\r\n");
+    return Repeat(
+        "\xB4\xFA\xC2\xEB\xAA\xA1\xB1\xE4\xC1\xBF\xF8\xA1"
+        "\xBA\xAF\xCA\xFD\xA1\x40\xD7\xA2\xCA\xCD\r\n");
 }
 
 std::string SaveForm(const rt::ByteBlock& utf8) {
@@ -87,10 +90,11 @@ int main() {
         std::string back;
         const double save = MedianMs([&] { back = SaveForm(utf8); });
         const double mb = static_cast<double>(gbk.size()) / (1u << 20);
-        std::printf("codepage text=%s gbk_mb=%.1f utf8_mb=%.1f show_ms=%.1f show_mb_s=%.0f save_ms=%.1f "
-                    "save_mb_s=%.0f round_trip=%s\n",
-                    which.name, mb, static_cast<double>(utf8.size()) / (1u << 20), show, mb / show * 1000, save,
-                    mb / save * 1000, back == gbk ? "exact" : "changed");
+        std::printf(
+            "codepage text=%s gbk_mb=%.1f utf8_mb=%.1f show_ms=%.1f show_mb_s=%.0f save_ms=%.1f "
+            "save_mb_s=%.0f round_trip=%s\n",
+            which.name, mb, static_cast<double>(utf8.size()) / (1u << 20), show, mb / show * 1000, save,
+            mb / save * 1000, back == gbk ? "exact" : "changed");
         std::fflush(stdout);
     }
     return 0;

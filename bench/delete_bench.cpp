@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/snippet_list.hpp"
 #include "app/ids.hpp"
+#include "app/snippet_list.hpp"
 #include "common/drive.hpp"
 #include "common/file_peers.hpp"
 #include "common/library.hpp"

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "runtime/codepage.hpp"
-#include "runtime/storage/file_io.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/storage/ini.hpp"
-#include "runtime/storage/ini_document.hpp"
 #include "runtime/run_directory.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/file_io.hpp"
+#include "runtime/storage/ini.hpp"
+#include "runtime/storage/ini_document.hpp"
 #include "runtime/testing/testing.hpp"
 
 namespace {

@@ -138,8 +138,8 @@ int RunCase(int argc, char** argv, const Case& which, const std::string& folder)
     if (name.starts_with("show_50mb")) {
         ClickRow(1);
     } else if (name == "search_20mb") {
-        Click(kCategoryLabel);                  // 分类1
-        Click(kSearchModeLabel);                // 完全匹配
+        Click(kCategoryLabel);    // 分类1
+        Click(kSearchModeLabel);  // 完全匹配
         QWidget* search = Program::inputWidget(kSearchBox);
         search->setFocus();
         QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, QStringLiteral("x"), Qt::NoModifier);
@@ -148,9 +148,9 @@ int RunCase(int argc, char** argv, const Case& which, const std::string& folder)
     QApplication::processEvents();  // painted, as a user would see it
     // A click that missed would measure nothing.
     constexpr unsigned SCI_GETLENGTH = 2006;
-    const bool acted = name.starts_with("show_50mb")   ? testsupport::SendToViewer(kCodeViewer, SCI_GETLENGTH) > 0
-                       : name == "search_20mb" ? !testsupport::ListItemData(kTitleList).empty()
-                                               : true;
+    const bool acted = name.starts_with("show_50mb") ? testsupport::SendToViewer(kCodeViewer, SCI_GETLENGTH) > 0
+                       : name == "search_20mb"       ? !testsupport::ListItemData(kTitleList).empty()
+                                                     : true;
     if (!acted) {
         std::fprintf(stderr, "memory case=%s: the action showed nothing\n", which.name);
         return 1;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/snippet_list.hpp"
 #include "app/ids.hpp"
+#include "app/snippet_list.hpp"
 #include "common/file_peers.hpp"
 #include "common/measure.hpp"
 #include "common/refresh_files.hpp"
@@ -28,8 +28,9 @@ using testsupport::Gbk;
 namespace {
 
 std::string RandomText(std::mt19937& random, std::size_t bytes) {
-    static const std::string pieces[] = {"int ", "return ", "for (", "i++) ", "{ ", "} ", ";\r\n", "x = y + 1",
-                                         Gbk("代码"), Gbk("函数"), Gbk("变量"), "// ", "printf(\"%d\")", "\t"};
+    static const std::string pieces[] = {"int ",      "return ", "for (",          "i++) ",     "{ ",
+                                         "} ",        ";\r\n",   "x = y + 1",      Gbk("代码"), Gbk("函数"),
+                                         Gbk("变量"), "// ",     "printf(\"%d\")", "\t"};
     std::string text;
     while (text.size() < bytes) text += pieces[random() % std::size(pieces)];
     text.resize(bytes);
@@ -90,9 +91,8 @@ int main(int argc, char** argv) {
                             search.size(), refresh);
                 if (std::string(mode) == "完全匹配") {
                     std::vector<std::string> printed;
-                    const double grep = TimeMs(options.repeat, [&] {
-                        printed = GrepFilesWith(folder.file("代码目录"), names, search);
-                    });
+                    const double grep = TimeMs(
+                        options.repeat, [&] { printed = GrepFilesWith(folder.file("代码目录"), names, search); });
                     std::vector<int> found;
                     for (const std::string& name : printed) {
                         int id = 0;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "runtime/codepage.hpp"
-#include "runtime/ui/window.hpp"
 #include "runtime/lists.hpp"
-#include "runtime/testing/testing.hpp"
 #include "runtime/program.hpp"
+#include "runtime/testing/testing.hpp"
+#include "runtime/ui/window.hpp"
 
 namespace {
 

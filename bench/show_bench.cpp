@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/show_snippet.hpp"
 #include "app/ids.hpp"
+#include "app/show_snippet.hpp"
 #include "common/bare_widgets.hpp"
 #include "common/child.hpp"
 #include "common/drive.hpp"
@@ -46,9 +46,7 @@ QByteArray ReadWhole(const std::string& fsPath) {
     return file.readAll();
 }
 
-std::string_view View(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
+std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
 // Clicks a row of the program's title list, as a user would.
 void ClickRow(int row) {

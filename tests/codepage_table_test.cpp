@@ -13,7 +13,7 @@
 namespace {
 
 struct Row {
-    QByteArray bytes;     // the row's byte sequences, one after another
+    QByteArray bytes;      // the row's byte sequences, one after another
     std::u16string units;  // one unit for each of them
 };
 
@@ -113,7 +113,8 @@ private slots:
             int usedDefault = 0;
             const int m = rt::WideCharToMultiByte(rt::CP_ACP, 0, &unit, 1, out, sizeof out, nullptr, &usedDefault);
             if (m != 1 || out[0] != '?' || usedDefault != 1)
-                QFAIL(qPrintable(QString("U+%1 gave %2").arg(unsigned(c), 4, 16, QChar('0')).arg(ToQ({out, 4}).toHex())));
+                QFAIL(
+                    qPrintable(QString("U+%1 gave %2").arg(unsigned(c), 4, 16, QChar('0')).arg(ToQ({out, 4}).toHex())));
         }
     }
 

@@ -19,7 +19,9 @@ QString Units(std::initializer_list<char16_t> units) {
     return QString(reinterpret_cast<const QChar*>(units.begin()), static_cast<qsizetype>(units.size()));
 }
 
-std::u16string U16(const QString& units) { return std::u16string(reinterpret_cast<const char16_t*>(units.utf16()), units.size()); }
+std::u16string U16(const QString& units) {
+    return std::u16string(reinterpret_cast<const char16_t*>(units.utf16()), units.size());
+}
 
 QByteArray ToQ(std::string_view bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
@@ -99,7 +101,8 @@ void CodePageTest::ansiToWide() {
     QCOMPARE(ToQ(std::u16string_view(buffer.data(), n)), units);
     QCOMPARE(buffer[n], u'\x55');  // nothing written past the units
     // One unit short fails (a size of 0 would be a size query).
-    if (n > 1) QCOMPARE(rt::MultiByteToWideChar(rt::CP_ACP, 0, bytes.constData(), bytes.size(), buffer.data(), n - 1), 0);
+    if (n > 1)
+        QCOMPARE(rt::MultiByteToWideChar(rt::CP_ACP, 0, bytes.constData(), bytes.size(), buffer.data(), n - 1), 0);
     QCOMPARE(ToQ(rt::AnsiToUtf16(bytes.toStdString())), units);
 }
 
@@ -112,7 +115,8 @@ void CodePageTest::utf8Path_data() {
     QTest::newRow("two lines") << QByteArray::fromHex("613D313B0D0AB4FAC2EB") << 8 << 13
                                << QByteArray::fromHex("613D313B0D0AE4BBA3E7A08100");
     QTest::newRow("empty") << QByteArray() << 0 << 1 << QByteArray::fromHex("00");
-    QTest::newRow("bad bytes") << QByteArray::fromHex("812041B4") << 4 << 9 << QByteArray::fromHex("EFBFBD2041EFBFBD00");
+    QTest::newRow("bad bytes") << QByteArray::fromHex("812041B4") << 4 << 9
+                               << QByteArray::fromHex("EFBFBD2041EFBFBD00");
 }
 
 void CodePageTest::utf8Path() {
@@ -136,12 +140,11 @@ void CodePageTest::wideToBytes_data() {
     QTest::newRow("utf8 代码") << Units({0x4EE3, 0x7801}) << rt::CP_UTF8 << QByteArray::fromHex("E4BBA3E7A081") << -1;
     QTest::newRow("utf8 surrogate pair") << Units({0xD83D, 0xDE00}) << rt::CP_UTF8 << QByteArray::fromHex("F09F9880")
                                          << -1;
-    QTest::newRow("utf8 unpaired high") << Units({'a', 0xD83D, 'b'}) << rt::CP_UTF8
-                                        << QByteArray::fromHex("61EFBFBD62") << -1;
-    QTest::newRow("utf8 unpaired low") << Units({0xDE00, 'a'}) << rt::CP_UTF8 << QByteArray::fromHex("EFBFBD61")
-                                       << -1;
-    QTest::newRow("utf8 high at the end") << Units({'a', 0xD83D}) << rt::CP_UTF8 << QByteArray::fromHex("61EFBFBD")
-                                          << -1;
+    QTest::newRow("utf8 unpaired high") << Units({'a', 0xD83D, 'b'}) << rt::CP_UTF8 << QByteArray::fromHex("61EFBFBD62")
+                                        << -1;
+    QTest::newRow("utf8 unpaired low") << Units({0xDE00, 'a'}) << rt::CP_UTF8 << QByteArray::fromHex("EFBFBD61") << -1;
+    QTest::newRow("utf8 high at the end")
+        << Units({'a', 0xD83D}) << rt::CP_UTF8 << QByteArray::fromHex("61EFBFBD") << -1;
     QTest::newRow("utf8 zero unit") << Units({'A', 0, 'B'}) << rt::CP_UTF8 << QByteArray::fromHex("410042") << -1;
     QTest::newRow("gbk 代码") << Units({0x4EE3, 0x7801}) << rt::CP_ACP << QByteArray::fromHex("B4FAC2EB") << 0;
     QTest::newRow("gbk euro sign") << Units({0x20AC}) << rt::CP_GBK << QByteArray::fromHex("80") << 0;
@@ -149,8 +152,8 @@ void CodePageTest::wideToBytes_data() {
     QTest::newRow("gbk Thai") << Units({0x0E01, 0x4EE3}) << rt::CP_ACP << QByteArray::fromHex("3FB4FA") << 1;
     QTest::newRow("gbk lone surrogate") << Units({0xD800, 'x'}) << rt::CP_ACP << QByteArray("?x") << 1;
     QTest::newRow("gbk high surrogate at the end") << Units({'x', 0xD800}) << rt::CP_ACP << QByteArray("x?") << 1;
-    QTest::newRow("gbk user-defined and FF") << Units({0xE000, 0xF8F5}) << rt::CP_ACP << QByteArray::fromHex("AAA1FF")
-                                             << 0;
+    QTest::newRow("gbk user-defined and FF")
+        << Units({0xE000, 0xF8F5}) << rt::CP_ACP << QByteArray::fromHex("AAA1FF") << 0;
     // ICU's own callbacks would drop an invisible character without a word.
     QTest::newRow("gbk zero-width space") << Units({'a', 0x200B, 'b'}) << rt::CP_ACP << QByteArray("a?b") << 1;
 }
@@ -173,7 +176,8 @@ void CodePageTest::wideToBytes() {
     QCOMPARE(buffer.left(m), bytes);
     QCOMPARE(buffer.at(m), '\x55');
     if (flagArg != nullptr) QCOMPARE(flag, usedDefault);
-    if (m > 1) QCOMPARE(rt::WideCharToMultiByte(codePage, 0, src.data(), length, buffer.data(), m - 1, nullptr, flagArg), 0);
+    if (m > 1)
+        QCOMPARE(rt::WideCharToMultiByte(codePage, 0, src.data(), length, buffer.data(), m - 1, nullptr, flagArg), 0);
 }
 
 void CodePageTest::lengthIncludingZero() {
@@ -203,7 +207,8 @@ void CodePageTest::defaultCharacter() {
     QCOMPARE(used, 1);
     // A double-byte default character: the full-width question mark.
     QCOMPARE(rt::WideCharToMultiByte(rt::CP_ACP, 0, src.data(), length, out, 8, "\xA3\xBF", &used), 4);
-    QCOMPARE(QByteArray(out, 4), QByteArray("a\xA3\xBF" "b"));
+    QCOMPARE(QByteArray(out, 4), QByteArray("a\xA3\xBF"
+                                            "b"));
     // The flag is cleared when every character has a form.
     used = 1;
     QCOMPARE(rt::WideCharToMultiByte(rt::CP_ACP, 0, src.data(), 1, out, 8, nullptr, &used), 1);
@@ -217,8 +222,14 @@ void CodePageTest::conveniences_data() {
     QTest::newRow("系统信息") << QByteArray("系统信息") << QByteArray::fromHex("CFB5CDB3D0C5CFA2") << true;
     QTest::newRow("ASCII") << QByteArray("a=1\r\n") << QByteArray("a=1\r\n") << true;
     QTest::newRow("full-width digits") << QByteArray("１２") << QByteArray::fromHex("A3B1A3B2") << true;
-    QTest::newRow("no GBK form") << QByteArray("a\xF0\x9F\x98\x80" "b") << QByteArray("a?b") << false;
-    QTest::newRow("bad UTF-8") << QByteArray("a\xFF" "b") << QByteArray("a?b") << false;
+    QTest::newRow("no GBK form") << QByteArray(
+                                        "a\xF0\x9F\x98\x80"
+                                        "b")
+                                 << QByteArray("a?b") << false;
+    QTest::newRow("bad UTF-8") << QByteArray(
+                                      "a\xFF"
+                                      "b")
+                               << QByteArray("a?b") << false;
 }
 
 void CodePageTest::conveniences() {
@@ -291,15 +302,15 @@ void CodePageTest::everyUnitToUtf8() {
         const auto count = static_cast<int>(units.size());
         const int bytes = rt::WideCharToMultiByte(rt::CP_UTF8, 0, units.data(), count, nullptr, 0, nullptr, nullptr);
         std::string utf8(static_cast<std::size_t>(bytes), '\0');
-        const int written = rt::WideCharToMultiByte(rt::CP_UTF8, 0, units.data(), count, utf8.data(), bytes, nullptr,
-                                                    nullptr);
+        const int written =
+            rt::WideCharToMultiByte(rt::CP_UTF8, 0, units.data(), count, utf8.data(), bytes, nullptr, nullptr);
         return written == bytes ? QByteArray::fromStdString(utf8) : QByteArray("size query disagrees");
     };
     const auto expected = [](const std::u16string& units) {
         QByteArray utf8;
         for (std::size_t i = 0; i < units.size(); ++i) {
-            const bool pair = QChar::isHighSurrogate(units[i]) && i + 1 < units.size() &&
-                              QChar::isLowSurrogate(units[i + 1]);
+            const bool pair =
+                QChar::isHighSurrogate(units[i]) && i + 1 < units.size() && QChar::isLowSurrogate(units[i + 1]);
             if (pair) {
                 utf8 += QString(reinterpret_cast<const QChar*>(&units[i]), 2).toUtf8();
                 ++i;

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "app/storage.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/file_errors.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
 #include "runtime/testing/testing.hpp"
 #include "support/fixture.hpp"
@@ -205,8 +205,9 @@ Journal ReadJournal(const std::string& path) {
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> w = testsupport::SplitWords(line);
         if (w.size() == 8 && w[0] == "begin") {
-            journal.cutShort = SaveStart{std::stoull(w[1]), w[2] == "over", std::stoi(w[3]), testsupport::Unhex(w[4]),
-                                         testsupport::Unhex(w[5]), std::stoull(w[6]), std::stoll(w[7])};
+            journal.cutShort =
+                SaveStart{std::stoull(w[1]),        w[2] == "over",    std::stoi(w[3]), testsupport::Unhex(w[4]),
+                          testsupport::Unhex(w[5]), std::stoull(w[6]), std::stoll(w[7])};
         } else if (w.size() == 4 && w[0] == "done" && journal.cutShort &&
                    journal.cutShort->serial == std::stoull(w[1])) {
             journal.finished.emplace_back(*journal.cutShort, std::stoi(w[2]));
@@ -296,8 +297,8 @@ std::string Library::check() {
     std::string problems = std::exchange(journalProblems_, {});
     rt::SetRunDirectoryForTesting(folder_);
     rt::MarkEventDelivery();
-    for (const auto& [name, indexPath] : {std::pair(kSnippetIndex, app::SnippetIndexPath()),
-                                          std::pair(kCategoryIndex, app::CategoryIndexPath())}) {
+    for (const auto& [name, indexPath] :
+         {std::pair(kSnippetIndex, app::SnippetIndexPath()), std::pair(kCategoryIndex, app::CategoryIndexPath())}) {
         std::vector<std::string> sections;
         if (const std::string problem = StrictIniProblem(testsupport::ReadFile(folder_ + "/" + name), &sections);
             !problem.empty())
@@ -551,13 +552,14 @@ private slots:
             QVERIFY2(problems.empty(), qPrintable(QString::fromStdString(context + "\n" + problems)));
             tally.add(before, library->strays());
         }
-        qInfo("%d kills in %.1f s (%.1f s in start-ups, %.1f s in checks): %d saves and %d categories finished, "
-              "%d saves and %d categories cut short; %d kills inside an index write, %d inside a content write; "
-              "temp files left in one folder: up to %d of the indexes and %d of content files, %lld bytes",
-              kKills, SecondsSince(began), tally.startUpSeconds, tally.checkSeconds, tally.finishedSaves,
-              tally.finishedCategories, tally.cutShortSaves, tally.cutShortCategories, tally.killsInIndexWrites,
-              tally.killsInContentWrites, tally.mostStrays.indexFiles, tally.mostStrays.contentFiles,
-              static_cast<long long>(tally.mostStrays.bytes));
+        qInfo(
+            "%d kills in %.1f s (%.1f s in start-ups, %.1f s in checks): %d saves and %d categories finished, "
+            "%d saves and %d categories cut short; %d kills inside an index write, %d inside a content write; "
+            "temp files left in one folder: up to %d of the indexes and %d of content files, %lld bytes",
+            kKills, SecondsSince(began), tally.startUpSeconds, tally.checkSeconds, tally.finishedSaves,
+            tally.finishedCategories, tally.cutShortSaves, tally.cutShortCategories, tally.killsInIndexWrites,
+            tally.killsInContentWrites, tally.mostStrays.indexFiles, tally.mostStrays.contentFiles,
+            static_cast<long long>(tally.mostStrays.bytes));
         // Kills that all fell outside the saves would prove nothing.
         QVERIFY(tally.cutShortSaves > 0);
         QVERIFY(tally.killsInIndexWrites + tally.killsInContentWrites > 0);

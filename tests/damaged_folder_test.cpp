@@ -27,13 +27,13 @@
 #include "app/ids.hpp"
 #include "app/storage.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/ui/qt_text.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/storage/ini.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/ini.hpp"
+#include "runtime/ui/qt_text.hpp"
 #include "support/fixture.hpp"
 #include "support/no_write_access.hpp"
 #include "support/program.hpp"
@@ -68,7 +68,8 @@ std::string SoundEntries(const DataFolder& folder) {
     folder.writeContent("1", "int a = 1;\r\n");
     folder.writeContent("2", "<b>alpha</b>");
     folder.writeContent("3", Gbk("// 代码 a"));
-    return EntryLines("1", "first a", "A") + Counter(3) + EntryLines("2", "second", "A") + EntryLines("3", "third", "B");
+    return EntryLines("1", "first a", "A") + Counter(3) + EntryLines("2", "second", "A") +
+           EntryLines("3", "third", "B");
 }
 
 // Bytes with enough line ends, brackets and equals signs among them to make
@@ -159,8 +160,7 @@ std::string NulBytesInLines(const DataFolder& folder, RowFaults&) {
     folder.write(kSnippetIndex, "[1]\r\n"s + Gbk("代码名称=ab") + "\0cd\r\n"s + Gbk("代码分类=A") + "\r\n" +
                                     "[2]\r\n\0\0\0\r\n"s + Gbk("代码名称=two") + "\r\n" + Gbk("代码分类=A\0B"s) +
                                     "\r\n" + "[3\0x]\r\n"s + Gbk("代码\0名称=hidden\r\n代码名称=three\r\n"s) +
-                                    Gbk("[系统信息]\r\n当前编号=3\0 9\r\n"s) + "\0[4]\r\n"s +
-                                    Gbk("代码名称=four\r\n"));
+                                    Gbk("[系统信息]\r\n当前编号=3\0 9\r\n"s) + "\0[4]\r\n"s + Gbk("代码名称=four\r\n"));
     folder.writeContent("1", "before\0after"s);
     folder.writeContent("2", "\0hidden"s);
     folder.writeContent("3", "a"s);
@@ -204,15 +204,24 @@ std::string MegabyteValues(const DataFolder& folder, RowFaults&) {
 }
 
 std::string InvalidGbk(const DataFolder& folder, RowFaults&) {
-    const std::string category = "\xFF\xFE" "A\x81";
+    const std::string category =
+        "\xFF\xFE"
+        "A\x81";
     folder.write(kCategoryIndex, "[1]\r\n" + Gbk("分类名称=") + category + "\r\n");
-    folder.write(kSnippetIndex, EntryLines("1", "\xFE\xFF\x81", category) + EntryLines("2", "a\x80\x81\x7F" "b\x81", category) +
+    folder.write(kSnippetIndex, EntryLines("1", "\xFE\xFF\x81", category) +
+                                    EntryLines("2",
+                                               "a\x80\x81\x7F"
+                                               "b\x81",
+                                               category) +
                                     EntryLines("\xFF", "lone lead \xFF", category) +
-                                    EntryLines("5\x80", "a\x81\x5C", category) + EntryLines("\x81\x5C", "\x81\x5C", category) +
+                                    EntryLines("5\x80", "a\x81\x5C", category) +
+                                    EntryLines("\x81\x5C", "\x81\x5C", category) +
                                     EntryLines("3\x81", "x\xFF\xFF\xFF", category) + Counter(3));
     folder.writeContent("1", "\x81\x7F a \xFF \x80 end\x81");
     folder.writeContent("2", "\xA1");
-    testsupport::WriteFile(DiskPathOfContent(folder, "\xFF"), "\xFF\xFF" "a");
+    testsupport::WriteFile(DiskPathOfContent(folder, "\xFF"),
+                           "\xFF\xFF"
+                           "a");
     return {};
 }
 
@@ -346,8 +355,8 @@ std::map<std::string, Entry> ReadLibrary(const DataFolder& folder) {
         const rt::Text section(name);
         if (section == kSystemInfoSection) continue;
         library[section.bytes()] = Entry{rt::ReadIniValue(SnippetIndexPath(), section, kSnippetTitleKey).bytes(),
-                              rt::ReadIniValue(SnippetIndexPath(), section, kSnippetCategoryKey).bytes(),
-                              ReadContentFile(section).bytes()};
+                                         rt::ReadIniValue(SnippetIndexPath(), section, kSnippetCategoryKey).bytes(),
+                                         ReadContentFile(section).bytes()};
     }
     return library;
 }
@@ -432,9 +441,7 @@ bool IsPartOf(const std::vector<int>& part, const std::vector<int>& whole) {
     return true;
 }
 
-bool Reports(const QStringList& boxes) {
-    return boxes.size() == 2 && boxes[1].startsWith("以下内容未能保存到磁盘：");
-}
+bool Reports(const QStringList& boxes) { return boxes.size() == 2 && boxes[1].startsWith("以下内容未能保存到磁盘："); }
 
 }  // namespace
 
@@ -519,7 +526,8 @@ private slots:
         for (const auto& [section, entry] : before) {
             if (touched.count(section) != 0) continue;
             const auto found = after.find(section);
-            QVERIFY2(found != after.end(), qPrintable("lost section " + QString::fromStdString(rt::AnsiToUtf8(section))));
+            QVERIFY2(found != after.end(),
+                     qPrintable("lost section " + QString::fromStdString(rt::AnsiToUtf8(section))));
             QVERIFY2(found->second == entry,
                      qPrintable("changed section " + QString::fromStdString(rt::AnsiToUtf8(section))));
         }

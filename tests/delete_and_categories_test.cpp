@@ -12,10 +12,10 @@
 
 using namespace app;
 using testsupport::BoxAnswers;
+using testsupport::Click;
 using testsupport::DataFolder;
 using testsupport::Gbk;
 using testsupport::Program;
-using testsupport::Click;
 using testsupport::SelectRow;
 using testsupport::TypeInto;
 
@@ -45,8 +45,8 @@ private slots:
         QTest::addColumn<bool>("viewerEmptied");
         QTest::addColumn<std::vector<int>>("listed");
         QTest::newRow("Yes deletes the selected snippet")
-            << "是" << 1 << "[1]\r\n代码名称=one\r\n[系统信息]\r\n当前编号=3\r\n[3]\r\n代码名称=three\r\n" << false
-            << std::vector<int>{1, 3};
+            << "是" << 1 << "[1]\r\n代码名称=one\r\n[系统信息]\r\n当前编号=3\r\n[3]\r\n代码名称=three\r\n"
+            << false << std::vector<int>{1, 3};
         QTest::newRow("No changes nothing") << "否" << 1 << kThreeSnippets << false << std::vector<int>{1, 2, 3};
         QTest::newRow("Yes with nothing selected only empties the viewer")
             << "是" << -1 << kThreeSnippets << true << std::vector<int>{1, 2, 3};
@@ -156,17 +156,20 @@ private slots:
         Program program(folder);
         QWidget* label = Program::widget(main_window::kCategoryLabel);
         for (int i = 0; i < 2; ++i) QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
-        QCOMPARE(rt::ReadComponentProperty(main_window::kCategoryLabel, rt::kCaption).ToText().bytes(), std::string("B"));
+        QCOMPARE(rt::ReadComponentProperty(main_window::kCategoryLabel, rt::kCaption).ToText().bytes(),
+                 std::string("B"));
         Click(main_window::kManageButton);
         TypeInto(category_window::kNameBox, "C");
         {
             BoxAnswers answers({"是"});
             Click(category_window::kSaveButton);
         }
-        QCOMPARE(rt::ReadComponentProperty(main_window::kCategoryLabel, rt::kCaption).ToText().bytes(), std::string("B"));
+        QCOMPARE(rt::ReadComponentProperty(main_window::kCategoryLabel, rt::kCaption).ToText().bytes(),
+                 std::string("B"));
         for (const char* expected : {"C", "所有分类"}) {
             QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
-            QCOMPARE(rt::ReadComponentProperty(main_window::kCategoryLabel, rt::kCaption).ToText().bytes(), Gbk(expected));
+            QCOMPARE(rt::ReadComponentProperty(main_window::kCategoryLabel, rt::kCaption).ToText().bytes(),
+                     Gbk(expected));
         }
     }
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "runtime/codepage.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/file_errors.hpp"
 #include "runtime/run_directory.hpp"
 #include "runtime/storage/run_directory.hpp"
 #include "runtime/testing/testing.hpp"
@@ -92,8 +92,8 @@ void FilesTest::mapsPathsOntoFileNames_data() {
     QTest::newRow("index file") << QByteArray::fromStdString(rt::Utf8ToAnsi("\\代码数据.Q-DB")) << "/代码数据.Q-DB";
     QTest::newRow("content folder with trailing backslash")
         << QByteArray::fromStdString(rt::Utf8ToAnsi("\\代码目录\\")) << "/代码目录/";
-    QTest::newRow("content file")
-        << QByteArray::fromStdString(rt::Utf8ToAnsi("\\代码目录\\-12.Q-Code")) << "/代码目录/-12.Q-Code";
+    QTest::newRow("content file") << QByteArray::fromStdString(rt::Utf8ToAnsi("\\代码目录\\-12.Q-Code"))
+                                  << "/代码目录/-12.Q-Code";
     // 乗 is 81 5C in GBK: its second byte is a backslash, yet no separator.
     QTest::newRow("trail byte 0x5C") << QByteArray::fromStdString(rt::Utf8ToAnsi("\\乗\\昞.txt")) << "/乗/昞.txt";
 }

@@ -96,7 +96,8 @@ private slots:
         const std::vector<rt::WindowTemplate> forms = ProgramForms();
         for (const NamedComponent& named : kComponents) {
             const rt::ComponentRecord* record = FindRecord(forms, named.ref);
-            const QByteArray where = QByteArray::number(named.ref.window) + "/" + QByteArray::number(named.ref.component);
+            const QByteArray where =
+                QByteArray::number(named.ref.window) + "/" + QByteArray::number(named.ref.component);
             QVERIFY2(record != nullptr, where + " is in no form");
             QCOMPARE(record->name, QString::fromUtf8(named.name));
         }

@@ -12,11 +12,11 @@
 #include <functional>
 #include <string>
 
-#include "runtime/storage/delivery_epoch.hpp"
-#include "runtime/storage/delivery_scope.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/message_box.hpp"
+#include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/delivery_scope.hpp"
 #include "runtime/testing/testing.hpp"
 #include "support/index_folder.hpp"
 #include "support/no_write_access.hpp"
@@ -87,7 +87,8 @@ private slots:
         // A deletion decides by the listing whether the content may go.
         QTest::newRow("the index listed") << Step([](const HeldWritesTest& t) { t.Listing(); });
         // Writes that depend on what was read under the lock.
-        QTest::newRow("the end of a lock") << Step([](const HeldWritesTest& t) { rt::IniFileLock lock(t.IndexPath()); });
+        QTest::newRow("the end of a lock")
+            << Step([](const HeldWritesTest& t) { rt::IniFileLock lock(t.IndexPath()); });
         // The user may leave the program while a box waits.
         QTest::newRow("a message box") << Step([](const HeldWritesTest& t) {
             std::string shown;

@@ -16,8 +16,8 @@
 #include "runtime/codepage.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/storage/ini.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/ini.hpp"
 #include "support/index_folder.hpp"
 
 using rt::Text;
@@ -176,8 +176,7 @@ void IniCacheTest::copyStaysInStepWithTheDisk() {
         QList<QByteArray> seen;
         for (const Text& name : rt::ListIniSections(IndexPath())) seen.append(B(name));
         for (const std::string& section : sections)
-            for (const std::string& key : keys)
-                seen.append(B(rt::ReadIniValue(IndexPath(), Text(section), Text(key))));
+            for (const std::string& key : keys) seen.append(B(rt::ReadIniValue(IndexPath(), Text(section), Text(key))));
         return seen;
     };
     const auto expected = [&] {
@@ -206,7 +205,8 @@ void IniCacheTest::copyStaysInStepWithTheDisk() {
         auto found = sectionOf(section);
         if (found == model.end()) found = model.insert(model.end(), {section, {}});
         Keys& entries = found->second;
-        const auto stored = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == fold(key); });
+        const auto stored =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == fold(key); });
         if (stored != entries.end())
             stored->second = value;
         else

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "runtime/codepage.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/storage/ini.hpp"
-#include "runtime/file_errors.hpp"
 #include "support/index_folder.hpp"
 
 using rt::Text;
@@ -115,8 +115,9 @@ void IniFileFormsTest::readsEveryLineEnd_data() {
                                               << QByteArray("b") << QByteArray("k") << QByteArray("v");
     QTest::newRow("CR CR LF after a value") << QByteArray("[s]\r\nk=v\r\r\nk2=w\r\n") << QByteArrayList{"s"}
                                             << QByteArray("s") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("CR, LF and CR LF mixed") << G("[a]\rk=1\n[节]\r\nk=二\r[c]\nk=3") << QByteArrayList{"a", G("节"), "c"}
-                                            << G("节") << QByteArray("k") << G("二");
+    QTest::newRow("CR, LF and CR LF mixed")
+        << G("[a]\rk=1\n[节]\r\nk=二\r[c]\nk=3") << QByteArrayList{"a", G("节"), "c"} << G("节") << QByteArray("k")
+        << G("二");
     QTest::newRow("CR inside a line ends it") << QByteArray("[s]\r\nk=a\rk2=b\r\n") << QByteArrayList{"s"}
                                               << QByteArray("s") << QByteArray("k2") << QByteArray("b");
 }
@@ -148,9 +149,9 @@ void IniFileFormsTest::writesKeepLineEnds_data() {
                                                  << QByteArray("1") << QByteArray("[s]\rk=v\r[t]\r\nk=1\r\n");
     QTest::newRow("section deleted between CR lines") << QByteArray("[a]\rk=1\r[b]\rk=2\r") << QByteArray("a")
                                                       << QByteArray() << QByteArray() << QByteArray("[b]\rk=2\r");
-    QTest::newRow("value before CR CR LF replaced") << QByteArray("[s]\r\nk=v\r\r\nk2=w\r\n") << QByteArray("s")
-                                                    << QByteArray("k") << QByteArray("x")
-                                                    << QByteArray("[s]\r\nk=x\r\r\nk2=w\r\n");
+    QTest::newRow("value before CR CR LF replaced")
+        << QByteArray("[s]\r\nk=v\r\r\nk2=w\r\n") << QByteArray("s") << QByteArray("k") << QByteArray("x")
+        << QByteArray("[s]\r\nk=x\r\r\nk2=w\r\n");
 }
 
 void IniFileFormsTest::writesKeepLineEnds() {
@@ -176,22 +177,17 @@ void IniFileFormsTest::readsUnicodeFiles_data() {
     for (int i = 0; i < 5119; ++i) han += G("汉");
     const QString text = QString::fromUtf8(kUnicodeFixture);
     const QString withLong = text + "\r\n" + LongValueSection();
-    AddFormRows("blanks dropped", [&](QTestData& row, int form) {
-        row << InForm(form, text) << G("1") << G("代码名称") << G("标题");
-    });
-    AddFormRows("quotes dropped", [&](QTestData& row, int form) {
-        row << InForm(form, text) << G("1") << G("代码分类") << G("工具");
-    });
-    AddFormRows("last line without line end", [&](QTestData& row, int form) {
-        row << InForm(form, text) << G("2") << G("代码名称") << G("二");
-    });
-    AddFormRows("character without GBK form", [&](QTestData& row, int form) {
-        row << InForm(form, text) << G("3") << G("代码名称") << G("笑?脸");
-    });
+    AddFormRows("blanks dropped",
+                [&](QTestData& row, int form) { row << InForm(form, text) << G("1") << G("代码名称") << G("标题"); });
+    AddFormRows("quotes dropped",
+                [&](QTestData& row, int form) { row << InForm(form, text) << G("1") << G("代码分类") << G("工具"); });
+    AddFormRows("last line without line end",
+                [&](QTestData& row, int form) { row << InForm(form, text) << G("2") << G("代码名称") << G("二"); });
+    AddFormRows("character without GBK form",
+                [&](QTestData& row, int form) { row << InForm(form, text) << G("3") << G("代码名称") << G("笑?脸"); });
     // 6,000 characters are 12,000 GBK bytes but 18,000 in UTF-8.
-    AddFormRows("long value cut in GBK bytes", [&](QTestData& row, int form) {
-        row << InForm(form, withLong) << G("长") << G("代码名称") << han;
-    });
+    AddFormRows("long value cut in GBK bytes",
+                [&](QTestData& row, int form) { row << InForm(form, withLong) << G("长") << G("代码名称") << han; });
 }
 
 void IniFileFormsTest::readsUnicodeFiles() {

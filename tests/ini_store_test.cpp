@@ -9,12 +9,12 @@
 #include <string>
 
 #include "runtime/codepage.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/storage/ini.hpp"
-#include "runtime/file_errors.hpp"
 #include "runtime/run_directory.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/ini.hpp"
 #include "support/index_folder.hpp"
 
 using rt::Text;
@@ -257,22 +257,27 @@ void IniStoreTest::writesChangeOnlyTheirLines_data() {
     };
     QTest::newRow("value replaced, blanks before '=' kept")
         << G("1") << G("代码名称") << G("新标题") << G("新标题") << with("代码名称 = 旧标题", "代码名称 =新标题");
-    QTest::newRow("shorter value") << G("系统信息") << G("当前编号") << G("") << G("") << with("当前编号=2", "当前编号=");
+    QTest::newRow("shorter value") << G("系统信息") << G("当前编号") << G("") << G("")
+                                   << with("当前编号=2", "当前编号=");
     QTest::newRow("new key after the last key line")
         << G("1") << G("备注") << G("x") << G("x") << with("代码分类=工具\r\n", "代码分类=工具\r\n备注=x\r\n");
-    QTest::newRow("new key in a section without keys") << G("空") << G("备注") << G("y") << G("y") << with("[空]\r\n", "[空]\r\n备注=y\r\n");
+    QTest::newRow("new key in a section without keys")
+        << G("空") << G("备注") << G("y") << G("y") << with("[空]\r\n", "[空]\r\n备注=y\r\n");
     // A key line that begins with '[' turns into a header once its value
     // brings a ']'; the store must see it so, as any reader of the file does.
     QTest::newRow("key line turning into a header")
         << G("系统信息") << G("[x") << G("y]") << QByteArray() << with("[x=1", "[x=y]");
     QTest::newRow("new key after a last line without line end")
         << G("2") << G("代码分类") << G("工具") << G("工具") << G(base + "\r\n代码分类=工具\r\n");
-    QTest::newRow("new section at the end") << G("3") << G("代码名称") << G("三") << G("三") << G(base + "\r\n[3]\r\n代码名称=三\r\n");
+    QTest::newRow("new section at the end")
+        << G("3") << G("代码名称") << G("三") << G("三") << G(base + "\r\n[3]\r\n代码名称=三\r\n");
     QTest::newRow("section deleted with its comments")
-        << G("1") << QByteArray() << QByteArray() << QByteArray() << with("[1]\r\n代码名称 = 旧标题\r\n代码分类=工具\r\n\r\n;尾注\r\n", "");
+        << G("1") << QByteArray() << QByteArray() << QByteArray()
+        << with("[1]\r\n代码名称 = 旧标题\r\n代码分类=工具\r\n\r\n;尾注\r\n", "");
     QTest::newRow("middle section deleted") << G("系统信息") << QByteArray() << QByteArray() << QByteArray()
-                                         << with("[系统信息]\r\n当前编号=2\r\n[x=1\r\n", "");
-    QTest::newRow("last section deleted") << G("2") << QByteArray() << QByteArray() << QByteArray() << with("[2]\r\n代码名称=二", "");
+                                            << with("[系统信息]\r\n当前编号=2\r\n[x=1\r\n", "");
+    QTest::newRow("last section deleted")
+        << G("2") << QByteArray() << QByteArray() << QByteArray() << with("[2]\r\n代码名称=二", "");
     QTest::newRow("missing section deleted") << G("9") << QByteArray() << QByteArray() << QByteArray() << G(base);
 }
 
@@ -319,7 +324,8 @@ void IniStoreTest::writesValuesAsGiven() {
     QFETCH(QByteArray, readBack);
     // Leading controls and blanks of path, section and key are passed over,
     // and blanks after the names, which the file could not keep.
-    QVERIFY(rt::WriteIniValue(Text(std::string_view(" ")) + IndexPath(), T(G("\t 1 ")), T(G("\x01代码名称\t")), T(value)));
+    QVERIFY(
+        rt::WriteIniValue(Text(std::string_view(" ")) + IndexPath(), T(G("\t 1 ")), T(G("\x01代码名称\t")), T(value)));
     QCOMPARE(QByteArray::fromStdString(OnDisk()), G("[1]\r\n") + line);
     QCOMPARE(B(Read("1", "代码名称")), readBack);
     ExpectCopyMatchesDisk();
@@ -378,8 +384,7 @@ void IniStoreTest::deletionsLeaveTheCopyAsAFreshParse_data() {
         << G("[1]\r\na=1\r\n[2]\r\n;c\r\nb=2\r\n[3]\r\n") << G("2") << G("2")
         << G("[1]\r\na=1\r\n[3]\r\n[2]\r\n备注=x\r\n");
     QTest::newRow("the first of two sections of one name: the second counts now")
-        << G("[1]\r\n备注=a\r\n[2]\r\n[1]\r\n备注=b\r\n") << G("1") << QByteArray()
-        << G("[2]\r\n[1]\r\n备注=b\r\n");
+        << G("[1]\r\n备注=a\r\n[2]\r\n[1]\r\n备注=b\r\n") << G("1") << QByteArray() << G("[2]\r\n[1]\r\n备注=b\r\n");
 }
 
 // A deletion drops the section's records from the parsed copy instead of

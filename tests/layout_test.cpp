@@ -33,7 +33,8 @@ void CheckLayout(const Expected& e) {
     QCOMPARE(Get(kButtonGroove, rt::kWidth), e.grooveWidth);
     QCOMPARE(Get(kTopGroove, rt::kWidth), e.grooveWidth);
     QCOMPARE(Get(kButtonGroove, rt::kTop), e.grooveTop);
-    for (rt::ComponentRef button : {kAddButton, kDeleteButton, kManageButton}) QCOMPARE(Get(button, rt::kTop), e.buttonTop);
+    for (rt::ComponentRef button : {kAddButton, kDeleteButton, kManageButton})
+        QCOMPARE(Get(button, rt::kTop), e.buttonTop);
     QCOMPARE(Get(kAddButton, rt::kLeft), 8);
     QCOMPARE(Get(kDeleteButton, rt::kLeft), e.deleteLeft);
     QCOMPARE(Get(kManageButton, rt::kLeft), e.manageLeft);

@@ -24,13 +24,17 @@ namespace {
 
 // The viewer's settings block as the main window's form gives it.
 QJsonObject ViewerBlock() {
-    return QJsonObject{{"version", 1},          {"codePage", 65001},
-                       {"vScrollBar", true},    {"hScrollBar", false},
+    return QJsonObject{{"version", 1},
+                       {"codePage", 65001},
+                       {"vScrollBar", true},
+                       {"hScrollBar", false},
                        {"selFore", QJsonArray{255, 255, 255}},
                        {"selBack", QJsonArray{0, 0, 128}},
                        {"caretFore", QJsonArray{0, 0, 0}},
-                       {"caretWidth", 1},       {"caretPeriod", 500},
-                       {"symbolMarginWidth", 0}, {"eolMode", 0}};
+                       {"caretWidth", 1},
+                       {"caretPeriod", 500},
+                       {"symbolMarginWidth", 0},
+                       {"eolMode", 0}};
 }
 
 // A top-level window that records the key presses reaching it.

@@ -32,12 +32,17 @@ private slots:
         QTest::addColumn<QPoint>("probe");
         QTest::addColumn<QColor>("colour");
         // A probe pixel each, away from edges where the lossy coding blurs.
-        QTest::newRow("button normal") << "skin_button_normal.jpg" << QSize(138, 31) << QPoint(60, 2) << QColor(107, 107, 107);
-        QTest::newRow("button hover") << "skin_button_hover.jpg" << QSize(138, 31) << QPoint(60, 29) << QColor(91, 91, 91);
-        QTest::newRow("button disabled") << "skin_button_disabled.jpg" << QSize(138, 31) << QPoint(60, 15) << QColor(210, 210, 210);
+        QTest::newRow("button normal") << "skin_button_normal.jpg" << QSize(138, 31) << QPoint(60, 2)
+                                       << QColor(107, 107, 107);
+        QTest::newRow("button hover") << "skin_button_hover.jpg" << QSize(138, 31) << QPoint(60, 29)
+                                      << QColor(91, 91, 91);
+        QTest::newRow("button disabled") << "skin_button_disabled.jpg" << QSize(138, 31) << QPoint(60, 15)
+                                         << QColor(210, 210, 210);
         QTest::newRow("banner") << "skin_banner.jpg" << QSize(696, 69) << QPoint(600, 30) << QColor(140, 196, 0);
-        QTest::newRow("banner left") << "skin_banner_left.jpg" << QSize(2, 69) << QPoint(1, 30) << QColor(176, 202, 129);
-        QTest::newRow("banner right") << "skin_banner_right.jpg" << QSize(2, 69) << QPoint(1, 30) << QColor(138, 191, 15);
+        QTest::newRow("banner left") << "skin_banner_left.jpg" << QSize(2, 69) << QPoint(1, 30)
+                                     << QColor(176, 202, 129);
+        QTest::newRow("banner right") << "skin_banner_right.jpg" << QSize(2, 69) << QPoint(1, 30)
+                                      << QColor(138, 191, 15);
         QTest::newRow("groove h") << "skin_groove_h.jpg" << QSize(10, 3) << QPoint(5, 1) << QColor(31, 31, 31);
         QTest::newRow("groove v") << "skin_groove_v.jpg" << QSize(3, 10) << QPoint(1, 5) << QColor(31, 31, 31);
     }

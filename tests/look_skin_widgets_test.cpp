@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "runtime/codepage.hpp"
+#include "runtime/routines.hpp"
+#include "runtime/ui/events.hpp"
 #include "runtime/ui/pic_box.hpp"
 #include "runtime/ui/super_btn.hpp"
 #include "runtime/ui/trans_label.hpp"
-#include "runtime/ui/events.hpp"
-#include "runtime/routines.hpp"
 
 namespace {
 
@@ -192,7 +192,7 @@ private slots:
         for (int y = 0; y < 31; ++y) QCOMPARE(held.pixel(0, y), shadow.rgb());
         // The plate's own corner now lies one pixel in and down.
         QVERIFY(Near(held.pixelColor(1, 1), up.pixelColor(0, 0), 3));
-        QVERIFY(Near(held.pixelColor(6, 16), QColor(112, 112, 112), 6));   // the hover plate
+        QVERIFY(Near(held.pixelColor(6, 16), QColor(112, 112, 112), 6));  // the hover plate
         QCOMPARE(Brightest(held, QRect(20, 5, 98, 21)), 192);
         QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(60, 15));
     }
@@ -215,7 +215,9 @@ private slots:
     }
 
     void picBoxNaturalOrStretched() {
-        const QJsonObject natural{{"version", 1}, {"picture", "skin_groove_h.jpg"}, {"display", "natural"},
+        const QJsonObject natural{{"version", 1},
+                                  {"picture", "skin_groove_h.jpg"},
+                                  {"display", "natural"},
                                   {"backColor", QJsonArray{96, 96, 96}}};
         QJsonObject stretched = natural;
         stretched["display"] = "stretch";
@@ -226,9 +228,9 @@ private slots:
         showWindow();
 
         const QImage atSize = left->widget()->grab().toImage();
-        QVERIFY(Near(atSize.pixelColor(4, 1), QColor(31, 31, 31), 8));     // the dark middle row
+        QVERIFY(Near(atSize.pixelColor(4, 1), QColor(31, 31, 31), 8));  // the dark middle row
         QVERIFY(Near(atSize.pixelColor(4, 0), QColor(92, 92, 92), 8));
-        QCOMPARE(atSize.pixel(30, 1), qRgb(96, 96, 96));                   // beyond the picture
+        QCOMPARE(atSize.pixel(30, 1), qRgb(96, 96, 96));  // beyond the picture
         QCOMPARE(atSize.pixel(4, 6), qRgb(96, 96, 96));
 
         const QImage over = right->widget()->grab().toImage();
@@ -246,15 +248,13 @@ private slots:
     void transLabelShowsWhatLiesBeneathAndAligns() {
         QFETCH(QString, align);
         // A red ground painted by the parent, not carried by any palette.
-        auto ground = rt::MakePicBox(Record("PicBox", {{"backColor", QJsonArray{200, 0, 0}}}, {}),
-                                     context(window_.get()));
+        auto ground =
+            rt::MakePicBox(Record("PicBox", {{"backColor", QJsonArray{200, 0, 0}}}, {}), context(window_.get()));
         ground->widget()->setGeometry(0, 0, 300, 120);
-        auto label = rt::MakeTransLabel(Record("TransLabel",
-                                               {{"caption", "MMMM"},
-                                                {"textColor", QJsonArray{255, 255, 255}},
-                                                {"hAlign", align}},
-                                               {}),
-                                        context(ground->container()));
+        auto label = rt::MakeTransLabel(
+            Record("TransLabel", {{"caption", "MMMM"}, {"textColor", QJsonArray{255, 255, 255}}, {"hAlign", align}},
+                   {}),
+            context(ground->container()));
         const QRect box(10, 10, 200, 40);
         label->widget()->setGeometry(box);
         showWindow();
@@ -273,8 +273,8 @@ private slots:
     }
 
     void transLabelFontFromTheBlock() {
-        const QJsonObject font{{"face", "微软雅黑"}, {"height", -37}, {"weight", 400}, {"charset", 134},
-                               {"pitch", "variable"}, {"family", "swiss"}};
+        const QJsonObject font{{"face", "微软雅黑"}, {"height", -37},       {"weight", 400},
+                               {"charset", 134},     {"pitch", "variable"}, {"family", "swiss"}};
         auto label = rt::MakeTransLabel(
             Record("TransLabel", {{"caption", "软件标题"}, {"textColor", QJsonArray{255, 255, 255}}, {"font", font}},
                    {}),

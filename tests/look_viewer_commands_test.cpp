@@ -7,8 +7,8 @@
 #include "app/entry.hpp"
 #include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
-#include "runtime/ui/code_style_edit.hpp"
 #include "runtime/program.hpp"
+#include "runtime/ui/code_style_edit.hpp"
 #include "runtime/ui/window.hpp"
 
 using app::main_window::kCodeViewer;
@@ -16,9 +16,7 @@ using Sci = QsciScintillaBase;
 
 namespace {
 
-rt::CodeViewerEditor& Editor() {
-    return dynamic_cast<rt::CodeStyleEdit&>(rt::FindComponent(kCodeViewer)).editor();
-}
+rt::CodeViewerEditor& Editor() { return dynamic_cast<rt::CodeStyleEdit&>(rt::FindComponent(kCodeViewer)).editor(); }
 
 long Send(unsigned int message, unsigned long wParam = 0, long lParam = 0L) {
     return Editor().SendScintilla(message, wParam, lParam);
@@ -45,15 +43,15 @@ private slots:
         QCOMPARE(Send(Sci::SCI_GETMARGINTYPEN, 0), long(Sci::SC_MARGIN_NUMBER));
         QCOMPARE(Send(Sci::SCI_GETMARGINWIDTHN, 1), 0L);
         QCOMPARE(Send(Sci::SCI_GETLEXER), 4L);
-        QCOMPARE(Send(Sci::SCI_STYLEGETFORE, 1), 0x000080L);    // tags: 128, 0, 0
-        QCOMPARE(Send(Sci::SCI_STYLEGETFORE, 3), 0x0080FFL);    // attributes: 255, 128, 0
+        QCOMPARE(Send(Sci::SCI_STYLEGETFORE, 1), 0x000080L);  // tags: 128, 0, 0
+        QCOMPARE(Send(Sci::SCI_STYLEGETFORE, 3), 0x0080FFL);  // attributes: 255, 128, 0
 
         const std::string html = "<p id=x>代码</p><!-- note -->";
         rt::CodeEditAddText(kCodeViewer, Bytes(html), -1);
         Send(Sci::SCI_COLOURISE, 0, -1);
-        QCOMPARE(Send(Sci::SCI_GETSTYLEAT, html.find("p")), 1L);      // a tag
-        QCOMPARE(Send(Sci::SCI_GETSTYLEAT, html.find("id")), 3L);     // an attribute
-        QCOMPARE(Send(Sci::SCI_GETSTYLEAT, html.find("note")), 9L);   // a comment
+        QCOMPARE(Send(Sci::SCI_GETSTYLEAT, html.find("p")), 1L);     // a tag
+        QCOMPARE(Send(Sci::SCI_GETSTYLEAT, html.find("id")), 3L);    // an attribute
+        QCOMPARE(Send(Sci::SCI_GETSTYLEAT, html.find("note")), 9L);  // a comment
     }
 
     void clearAddAndGetText() {

@@ -47,9 +47,10 @@ Entries SnippetEntries(const DataFolder& folder) {
     Entries entries;
     ForEachEntry(SnippetIndexPath(), [&](const rt::Text& section) {
         const std::string path = ContentDiskPath(folder, section.bytes());
-        entries[section.bytes()] = {rt::ReadIniValue(SnippetIndexPath(), section, kSnippetTitleKey).bytes() + "|" +
-                                        rt::ReadIniValue(SnippetIndexPath(), section, kSnippetCategoryKey).bytes(),
-                                    QFile::exists(QString::fromStdString(path)) ? testsupport::ReadFile(path) : "(none)"};
+        entries[section.bytes()] = {
+            rt::ReadIniValue(SnippetIndexPath(), section, kSnippetTitleKey).bytes() + "|" +
+                rt::ReadIniValue(SnippetIndexPath(), section, kSnippetCategoryKey).bytes(),
+            QFile::exists(QString::fromStdString(path)) ? testsupport::ReadFile(path) : "(none)"};
     });
     return entries;
 }
@@ -91,11 +92,11 @@ void SelectRowTitled(rt::ComponentRef list, const std::string& title) {
 void LayOut(const DataFolder& folder, const std::string& header) {
     const std::string decoy = rt::ToText(rt::ToInteger(rt::Text(header))).bytes();
     folder.write("代码数据.Q-DB", "[" + decoy + "]\r\n" + Gbk("代码名称=decoy\r\n代码分类=A\r\n") +
-                                        Gbk("[系统信息]\r\n当前编号=9\r\n") + "[" + header + "]\r\n" +
-                                        Gbk("代码名称=odd\r\n代码分类=A\r\n"));
+                                      Gbk("[系统信息]\r\n当前编号=9\r\n") + "[" + header + "]\r\n" +
+                                      Gbk("代码名称=odd\r\n代码分类=A\r\n"));
     folder.write("代码分类.Q-DB", "[" + decoy + "]\r\n" + Gbk("分类名称=decoy\r\n") +
-                                        Gbk("[系统信息]\r\n当前编号=9\r\n") + "[" + header + "]\r\n" +
-                                        Gbk("分类名称=odd\r\n"));
+                                      Gbk("[系统信息]\r\n当前编号=9\r\n") + "[" + header + "]\r\n" +
+                                      Gbk("分类名称=odd\r\n"));
 }
 
 }  // namespace

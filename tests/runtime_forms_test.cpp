@@ -2,9 +2,9 @@
 // definition unusable.
 #include <QTest>
 
+#include "runtime/routines.hpp"
 #include "runtime/ui/bindings.hpp"
 #include "runtime/ui/forms.hpp"
-#include "runtime/routines.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;
@@ -56,8 +56,9 @@ private slots:
         QTest::addRow("two windows, one id") << std::vector<QByteArray>{Json(Good()), Json(Good())} << false;
         QTest::addRow("not JSON") << std::vector<QByteArray>{"{\"format\": 1,"} << false;
         QTest::addRow("not an object") << std::vector<QByteArray>{"[1, 2]"} << false;
-        QTest::addRow("another format")
-            << std::vector<QByteArray>{Json(Good()).replace("\"format\": 1", "\"format\": 2")} << false;
+        QTest::addRow("another format") << std::vector<QByteArray>{Json(Good()).replace("\"format\": 1",
+                                                                                        "\"format\": 2")}
+                                        << false;
         QTest::addRow("an id that is text")
             << std::vector<QByteArray>{Json(Good()).replace("\"id\": 3", "\"id\": \"3\"")} << false;
 

@@ -5,22 +5,22 @@
 #include <QJsonArray>
 #include <QListView>
 #include <QSignalSpy>
-#include <QTest>
 #include <QStyleHints>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <functional>
 
 #include "runtime/codepage.hpp"
-#include "runtime/ui/component.hpp"
-#include "runtime/ui/qt_text.hpp"
 #include "runtime/components.hpp"
-#include "runtime/ui/window.hpp"
-#include "runtime/ui/events.hpp"
 #include "runtime/lists.hpp"
-#include "runtime/testing/testing.hpp"
-#include "runtime/routines.hpp"
 #include "runtime/program.hpp"
+#include "runtime/routines.hpp"
+#include "runtime/testing/testing.hpp"
+#include "runtime/ui/component.hpp"
+#include "runtime/ui/events.hpp"
+#include "runtime/ui/qt_text.hpp"
+#include "runtime/ui/window.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;
@@ -40,9 +40,12 @@ Form TestForm() {
     form.width = 400;
     form.height = 300;
     Comp label{"Label", kLabel, 10, 10, 60, 20};
-    label.properties = {{"caption", "所有分类"}, {"textColor", QJsonArray{255, 255, 255}},
-                        {"backColor", QJsonArray{77, 77, 77}}, {"border", "single"},
-                        {"hAlign", "center"}, {"vAlign", "center"}};
+    label.properties = {{"caption", "所有分类"},
+                        {"textColor", QJsonArray{255, 255, 255}},
+                        {"backColor", QJsonArray{77, 77, 77}},
+                        {"border", "single"},
+                        {"hAlign", "center"},
+                        {"vAlign", "center"}};
     label.events = {{rt::kLeftButtonReleased, Recorder(kReleased)}};
     Comp quiet{"Label", kQuietLabel, 80, 10, 60, 20};
     Comp edit{"EditBox", kEdit, 10, 40, 200, 20};
@@ -130,7 +133,8 @@ private slots:
         const QPoint inside(30, 10), outside(90, 10);
         using Input = std::function<void(QWidget*)>;
         QTest::addRow("click") << Input([=](QWidget* w) { Click(w, Qt::LeftButton, {}, inside); }) << 1;
-        QTest::addRow("Ctrl held") << Input([=](QWidget* w) { Click(w, Qt::LeftButton, Qt::ControlModifier, inside); }) << 1;
+        QTest::addRow("Ctrl held") << Input([=](QWidget* w) { Click(w, Qt::LeftButton, Qt::ControlModifier, inside); })
+                                   << 1;
         QTest::addRow("Shift and Alt held")
             << Input([=](QWidget* w) { Click(w, Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier, inside); }) << 1;
         QTest::addRow("double click") << Input([=](QWidget* w) { DoubleClick(w, inside); }) << 2;
@@ -229,7 +233,8 @@ private slots:
             QGuiApplication::clipboard()->setText("粘贴");
             QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
         }) << 1 << "b粘贴";
-        QTest::addRow("undo") << Edit([](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); }) << 1 << "";
+        QTest::addRow("undo") << Edit([](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); }) << 1
+                              << "";
         QTest::addRow("input method commit") << Edit([](QWidget* w) {
             QInputMethodEvent commit;
             commit.setCommitString("词语");

@@ -1,15 +1,15 @@
 // Message boxes: buttons, answers, caption, icon and modality.
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "runtime/codepage.hpp"
-#include "runtime/ui/events.hpp"
 #include "runtime/message_box.hpp"
-#include "runtime/testing/testing.hpp"
 #include "runtime/program.hpp"
+#include "runtime/testing/testing.hpp"
+#include "runtime/ui/events.hpp"
 #include "support/runtime_forms.hpp"
 
 namespace {
@@ -44,8 +44,11 @@ SeenBox& Seen() {
 void AnswerNextBox(const QString& click) {
     Seen() = {};
     rt::SetModalBoxHookForTesting([click](QMessageBox& box) {
-        Seen() = {box.windowTitle(), box.text(), Captions(box),
-                  box.defaultButton() != nullptr ? box.defaultButton()->text() : QString(), box.icon(),
+        Seen() = {box.windowTitle(),
+                  box.text(),
+                  Captions(box),
+                  box.defaultButton() != nullptr ? box.defaultButton()->text() : QString(),
+                  box.icon(),
                   QApplication::activeModalWidget() == &box && box.windowModality() == Qt::ApplicationModal};
         if (QWidget* window = rt::OpenWindowForTesting(1))
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(30, 20));

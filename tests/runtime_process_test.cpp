@@ -10,7 +10,8 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome Run(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+Outcome Run(const QStringList& arguments,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral(VARNELO_BINARY_DIR "/tests/runtime_child"), arguments);
@@ -34,9 +35,12 @@ private slots:
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("started");
-        QTest::addRow("a broken form") << "broken-form" << "载入窗口模板数据段出错!" << false;
-        QTest::addRow("a binding to no routine") << "missing-routine" << "载入窗口模板数据段出错!" << false;
-        QTest::addRow("an unknown component") << "unknown-component" << "窗口 1 中没有组件 99" << true;
+        QTest::addRow("a broken form") << "broken-form"
+                                       << "载入窗口模板数据段出错!" << false;
+        QTest::addRow("a binding to no routine") << "missing-routine"
+                                                 << "载入窗口模板数据段出错!" << false;
+        QTest::addRow("an unknown component") << "unknown-component"
+                                              << "窗口 1 中没有组件 99" << true;
     }
     void runtimeFailuresShowOneBoxAndEndWithMinusOne() {
         QFETCH(QString, scenario);

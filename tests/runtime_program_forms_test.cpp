@@ -5,12 +5,12 @@
 #include <QTest>
 
 #include "app/ids.hpp"
-#include "runtime/ui/window.hpp"
+#include "runtime/program.hpp"
+#include "runtime/routines.hpp"
+#include "runtime/testing/testing.hpp"
 #include "runtime/ui/embedded.hpp"
 #include "runtime/ui/forms.hpp"
-#include "runtime/testing/testing.hpp"
-#include "runtime/routines.hpp"
-#include "runtime/program.hpp"
+#include "runtime/ui/window.hpp"
 
 namespace {
 
@@ -35,13 +35,14 @@ private slots:
             if (!QByteArray(file.name).endsWith(".json")) continue;
             rt::WindowTemplate form;
             QString error;
-            QVERIFY2(rt::ParseWindowTemplate(QByteArray(reinterpret_cast<const char*>(file.data),
-                                                        static_cast<qsizetype>(file.size)),
-                                             form, error),
+            QVERIFY2(rt::ParseWindowTemplate(
+                         QByteArray(reinterpret_cast<const char*>(file.data), static_cast<qsizetype>(file.size)), form,
+                         error),
                      qPrintable(error));
             for (const auto& [event, routine] : form.events) rt::RegisterRoutine(routine.toStdString(), NoRoutine);
             for (const rt::ComponentRecord& record : form.components)
-                for (const auto& [event, routine] : record.events) rt::RegisterRoutine(routine.toStdString(), NoRoutine);
+                for (const auto& [event, routine] : record.events)
+                    rt::RegisterRoutine(routine.toStdString(), NoRoutine);
             ++forms;
         }
         QCOMPARE(forms, 3);

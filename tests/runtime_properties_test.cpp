@@ -5,10 +5,10 @@
 
 #include "runtime/codepage.hpp"
 #include "runtime/components.hpp"
-#include "runtime/ui/window.hpp"
 #include "runtime/lists.hpp"
-#include "runtime/testing/testing.hpp"
 #include "runtime/program.hpp"
+#include "runtime/testing/testing.hpp"
+#include "runtime/ui/window.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;
@@ -29,8 +29,8 @@ private slots:
         Form form;
         Comp child{"Label", kChild, 7, 9, 20, 10};
         child.parent = kParent;
-        form.components = {Comp{"Label", kLabel, 10, 10, 60, 20}, Comp{"EditBox", kEdit, 10, 40, 100, 20},
-                           Comp{"ListBox", kList, 10, 70, 100, 80}, Comp{"ComboBox", kCombo, 120, 10, 100, 20},
+        form.components = {Comp{"Label", kLabel, 10, 10, 60, 20},    Comp{"EditBox", kEdit, 10, 40, 100, 20},
+                           Comp{"ListBox", kList, 10, 70, 100, 80},  Comp{"ComboBox", kCombo, 120, 10, 100, 20},
                            Comp{"Label", kParent, 150, 60, 100, 60}, child};
         form.components[3].properties = {{"rowExtra", 1}, {"dropHeight", 160}};
         testforms::UseForms({form});
@@ -49,15 +49,16 @@ private slots:
             int index, written, read;
         };
         const Row rows[] = {
-            {"width within", rt::kWidth, 133, 133},   {"width 40000", rt::kWidth, 40000, 32627},
-            {"width -5", rt::kWidth, -5, 0},          {"height 32628", rt::kHeight, 32628, 32627},
-            {"height 0", rt::kHeight, 0, 0},          {"left -40000", rt::kLeft, -40000, -32627},
-            {"left -30", rt::kLeft, -30, -30},        {"top 40000", rt::kTop, 40000, 32627},
+            {"width within", rt::kWidth, 133, 133}, {"width 40000", rt::kWidth, 40000, 32627},
+            {"width -5", rt::kWidth, -5, 0},        {"height 32628", rt::kHeight, 32628, 32627},
+            {"height 0", rt::kHeight, 0, 0},        {"left -40000", rt::kLeft, -40000, -32627},
+            {"left -30", rt::kLeft, -30, -30},      {"top 40000", rt::kTop, 40000, 32627},
             {"top -1", rt::kTop, -1, -1},
         };
         for (int component : {kLabel, kEdit, kList, kCombo, kChild})
             for (const Row& row : rows)
-                QTest::addRow("component %d, %s", component, row.name) << component << row.index << row.written << row.read;
+                QTest::addRow("component %d, %s", component, row.name)
+                    << component << row.index << row.written << row.read;
     }
     void geometryIsLimitedAndReadsBackAsLimited() {
         QFETCH(int, component);
@@ -92,8 +93,8 @@ private slots:
 
     void captionsReadBackByteForByte() {
         // 0x80 and a lone lead byte do not survive a trip through Unicode.
-        for (const std::string_view bytes : {std::string_view("\xcb\xf9\xd3\xd0\xb7\xd6\xc0\xe0"),
-                                              std::string_view("\x80\x81"), std::string_view()}) {
+        for (const std::string_view bytes :
+             {std::string_view("\xcb\xf9\xd3\xd0\xb7\xd6\xc0\xe0"), std::string_view("\x80\x81"), std::string_view()}) {
             rt::WriteComponentProperty({1, kLabel}, rt::kCaption, rt::Text(bytes));
             QCOMPARE(rt::ReadComponentProperty({1, kLabel}, rt::kCaption).ToText(), rt::Text(bytes));
         }

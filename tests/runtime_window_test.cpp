@@ -1,15 +1,15 @@
 // Opening, closing and the settings of windows; Esc, tab order and focus.
 #include <QScreen>
-#include <QWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include "runtime/components.hpp"
-#include "runtime/ui/window.hpp"
-#include "runtime/ui/events.hpp"
-#include "runtime/testing/testing.hpp"
-#include "runtime/routines.hpp"
 #include "runtime/program.hpp"
+#include "runtime/routines.hpp"
+#include "runtime/testing/testing.hpp"
+#include "runtime/ui/events.hpp"
+#include "runtime/ui/window.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Comp;
@@ -67,8 +67,8 @@ private slots:
 
     void opensWithCreatedMovedResizedThenShows() {
         Form form;
-        form.events = {{rt::kWindowCreated, "NoteCreated"}, {rt::kWindowMoved, "NoteMoved"},
-                       {rt::kWindowResized, "NoteResized"}};
+        form.events = {
+            {rt::kWindowCreated, "NoteCreated"}, {rt::kWindowMoved, "NoteMoved"}, {rt::kWindowResized, "NoteResized"}};
         Comp edit = Edit(1);
         edit.properties = {{"text", "design"}};
         edit.events = {{rt::kEditTextChanged, Recorder(3)}};
@@ -222,16 +222,14 @@ private slots:
         Form form;
         form.width = width;
         form.height = 67;
-        form.settings = {{"border", border}, {"minButton", buttons}, {"maxButton", buttons},
-                         {"title", "标题"}};
+        form.settings = {{"border", border}, {"minButton", buttons}, {"maxButton", buttons}, {"title", "标题"}};
         Start({form});
         rt::LoadWindow(1);
         QWidget* window = rt::OpenWindowForTesting(1);
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         // Centred on the whole screen, halves truncated toward zero.
-        QCOMPARE(window->frameGeometry().topLeft(),
-                 QPoint((screen.width() - width) / 2, (screen.height() - 67) / 2));
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint((screen.width() - width) / 2, (screen.height() - 67) / 2));
         QCOMPARE(window->frameGeometry().size(), QSize(width, 67));
         QCOMPARE(window->windowTitle(), QString("标题"));
         const Qt::WindowFlags flags = window->windowFlags();

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "runtime/codepage.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/storage/ini.hpp"
-#include "runtime/file_errors.hpp"
 #include "runtime/run_directory.hpp"
+#include "runtime/storage/ini.hpp"
 #include "runtime/testing/testing.hpp"
 #include "support/fixture.hpp"
 
@@ -294,20 +294,24 @@ void SafeWritesTest::writesInPlaceWhereOnlyTheFileIsWritable_data() {
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("an index file anyone may write")
-        << "ini" << "代码数据.Q-DB" << QByteArray("[1]\r\n代码名称=一\r\n") << 0666 << "written"
+        << "ini"
+        << "代码数据.Q-DB" << QByteArray("[1]\r\n代码名称=一\r\n") << 0666 << "written"
         << QByteArray("[1]\r\n代码名称=一\r\n代码分类=工具\r\n");
     QTest::newRow("a content file anyone may write, made shorter")
-        << "bytes" << "代码目录/1.Q-Code" << QByteArray("a longer old text") << 0666 << "written"
-        << QByteArray("新的");
-    QTest::newRow("a read-only file")
-        << "bytes" << "代码目录/1.Q-Code" << QByteArray("kept") << 0444 << "failed: 没有权限" << QByteArray("kept");
+        << "bytes"
+        << "代码目录/1.Q-Code" << QByteArray("a longer old text") << 0666 << "written" << QByteArray("新的");
+    QTest::newRow("a read-only file") << "bytes"
+                                      << "代码目录/1.Q-Code" << QByteArray("kept") << 0444 << "failed: 没有权限"
+                                      << QByteArray("kept");
     QTest::newRow("a file that is not there")
-        << "bytes" << "代码目录/1.Q-Code" << QByteArray() << 0 << "failed: 没有权限" << QByteArray();
+        << "bytes"
+        << "代码目录/1.Q-Code" << QByteArray() << 0 << "failed: 没有权限" << QByteArray();
     // One page of a tmpfs with no page left (34 bytes of GBK besides the
     // long title): the new line, near the start, needs a second page.
     const QByteArray page = "[1]\r\n代码名称=一\r\n[2]\r\n代码名称=" + QByteArray(4096 - 34, 'p') + "\r\n";
     QTest::newRow("an index file on a full disk")
-        << "ini" << "disk/代码数据.Q-DB" << page << 0666 << "failed: 磁盘空间不足" << page;
+        << "ini"
+        << "disk/代码数据.Q-DB" << page << 0666 << "failed: 磁盘空间不足" << page;
 }
 
 // The data folder belongs to another user and may not be written; the write
@@ -327,8 +331,8 @@ void SafeWritesTest::writesInPlaceWhereOnlyTheFileIsWritable() {
         if (!root) QSKIP("a full disk needs a tmpfs mount, which needs root");
         // In a mount namespace of this thread's own (the child inherits it),
         // so nothing stays mounted whatever becomes of the test.
-        static const bool ownNamespace = ::unshare(CLONE_NEWNS) == 0 &&
-                                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        static const bool ownNamespace =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
         if (!ownNamespace || ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k,mode=0755") != 0)
             QSKIP(qPrintable(QString("tmpfs mount: ") + std::strerror(errno)));

@@ -18,10 +18,10 @@
 
 using namespace app;
 using testsupport::BoxAnswers;
+using testsupport::Click;
 using testsupport::DataFolder;
 using testsupport::Gbk;
 using testsupport::Program;
-using testsupport::Click;
 using testsupport::TypeInto;
 
 namespace {
@@ -83,8 +83,8 @@ private slots:
         SetViewerText("x");
         Save("是");
         Save("是");
-        QCOMPARE(folder.snippetIndex(),
-                 Gbk("[1]\r\n代码名称=same\r\n代码分类=\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n代码名称=same\r\n代码分类=\r\n"));
+        QCOMPARE(folder.snippetIndex(), Gbk("[1]\r\n代码名称=same\r\n代码分类=\r\n[系统信息]\r\n当前编号=2\r\n[2]"
+                                            "\r\n代码名称=same\r\n代码分类=\r\n"));
         QCOMPARE(folder.content("2"), std::string("x"));
     }
 
@@ -148,7 +148,8 @@ private slots:
     void userDefinedCharactersSurviveShowAndSave() {
         const std::string title = Gbk("标题") + "\xAA\xA1\xFE\x50";
         const std::string category = Gbk("分类") + "\xAA\xA2";
-        const std::string content = Gbk("代码") + "\xAA\xA1\xF8\xA1\xA1\x40\xFE\x50\xA6\xD9\xD7\xFA\r\n\x80\xFF" + "end";
+        const std::string content =
+            Gbk("代码") + "\xAA\xA1\xF8\xA1\xA1\x40\xFE\x50\xA6\xD9\xD7\xFA\r\n\x80\xFF" + "end";
         DataFolder folder;
         folder.write("代码分类.Q-DB", Gbk("[1]\r\n分类名称=") + category + Gbk("\r\n[系统信息]\r\n当前编号=1\r\n"));
         folder.write("代码数据.Q-DB", Gbk("[1]\r\n代码名称=") + title + Gbk("\r\n[系统信息]\r\n当前编号=1\r\n"));
@@ -231,7 +232,8 @@ private slots:
         QWidget* first = Program::window(kSnippetWindow);
         Click(main_window::kAddButton);
         QCOMPARE(Program::window(kSnippetWindow), first);
-        QCOMPARE(rt::ReadComponentProperty(snippet_window::kTitleBox, rt::kCaption).ToText().bytes(), std::string("typed"));
+        QCOMPARE(rt::ReadComponentProperty(snippet_window::kTitleBox, rt::kCaption).ToText().bytes(),
+                 std::string("typed"));
     }
 };
 

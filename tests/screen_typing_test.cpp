@@ -43,8 +43,8 @@ private slots:
     }
 
     void typedTextComesBackAfterItWasReplaced_data() {
-        QTest::addColumn<bool>("byDelete");   // else by a click on a title
-        QTest::addColumn<bool>("byMenu");     // else by Ctrl+Z
+        QTest::addColumn<bool>("byDelete");  // else by a click on a title
+        QTest::addColumn<bool>("byMenu");    // else by Ctrl+Z
         QTest::addRow("title clicked, Ctrl+Z") << false << false;
         QTest::addRow("title clicked, menu") << false << true;
         QTest::addRow("delete with no title selected, Ctrl+Z") << true << false;
@@ -53,7 +53,8 @@ private slots:
         QFETCH(bool, byDelete);
         QFETCH(bool, byMenu);
         ProgramOnScreen program(server_);
-        program.writeData("代码数据.Q-DB", "[系统信息]\r\n当前编号=1\r\n[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n");
+        program.writeData("代码数据.Q-DB",
+                          "[系统信息]\r\n当前编号=1\r\n[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n");
         program.writeData("代码目录/1.Q-Code", kSnippet);
         QVERIFY(program.start());
         const ScreenWindow main = program.mainWindow();
@@ -73,7 +74,7 @@ private slots:
             const ScreenWindow question = WaitForWindow("信息：");
             QVERIFY2(!question.id.isEmpty(), "no question before the clear");
             QVERIFY2(WaitForFocus(question), "the question has no keyboard focus");
-            PressKeys("Return");   // Yes
+            PressKeys("Return");  // Yes
             QVERIFY(WindowGone(question));
             QVERIFY2(WaitUntil([&] { return (read = ViewerReads(main)).trimmed().isEmpty(); }),
                      qPrintable("cleared, the viewer reads: " + read));
@@ -88,7 +89,7 @@ private slots:
 
         if (byMenu) {
             ClickAt(client + kInViewer, 3);
-            const QPoint firstEntry = client + kInViewer + QPoint(30, 12);   // "撤消"
+            const QPoint firstEntry = client + kInViewer + QPoint(30, 12);  // "撤消"
             const ScreenWindow menu = WaitForWindowOver(firstEntry, main);
             QVERIFY2(!menu.id.isEmpty(), "the viewer's menu did not open");
             ClickAt(firstEntry);

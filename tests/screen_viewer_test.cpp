@@ -18,7 +18,7 @@ namespace {
 // Where the main window lays out its parts in a client area of 700 x 511
 // (no window manager): the title list's rows and the viewer's line numbers
 // and text.
-constexpr int kListLeft = 5;       // inside the list's 1-pixel border
+constexpr int kListLeft = 5;  // inside the list's 1-pixel border
 constexpr int kListRight = 153;
 constexpr int kRowsTop = 94;
 constexpr QRect kMarginColumns{155, 94, 30, 330};
@@ -79,7 +79,7 @@ public:
 private:
     XServer& server_;
     std::unique_ptr<ProgramOnScreen> program_;
-    QImage shot_;   // the main window's client area, the first title selected
+    QImage shot_;  // the main window's client area, the first title selected
 
 private slots:
     void initTestCase() {
@@ -128,8 +128,9 @@ private slots:
         QVERIFY2(numbers.size() >= 7, qPrintable(QString("%1 line numbers seen").arg(numbers.size())));
         for (std::size_t line = 1; line < 7; ++line) {
             const int pitch = numbers[line] - numbers[line - 1];
-            QVERIFY2(pitch >= font.height() - 1 && pitch <= font.height() + 2,
-                     qPrintable(QString("line %1 is %2 pixels high, the font %3").arg(line).arg(pitch).arg(font.height())));
+            QVERIFY2(
+                pitch >= font.height() - 1 && pitch <= font.height() + 2,
+                qPrintable(QString("line %1 is %2 pixels high, the font %3").arg(line).arg(pitch).arg(font.height())));
         }
         const QRect rowColumn(kListLeft, kRowsTop, 1, 100);
         const std::vector<int> selected = BandTops(shot_, rowColumn, Highlight);

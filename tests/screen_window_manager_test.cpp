@@ -103,8 +103,10 @@ private slots:
         WaitUntil([&] { return main_.client().topLeft() == QPoint(40, 30); });
         QCOMPARE(main_.client().topLeft(), QPoint(40, 30));
         QVERIFY2(StaysAt(main_, QPoint(40, 30), client), qPrintable(QString("now at %1,%2 %3x%4")
-                                                                     .arg(main_.client().x()).arg(main_.client().y())
-                                                                     .arg(main_.client().width()).arg(main_.client().height())));
+                                                                        .arg(main_.client().x())
+                                                                        .arg(main_.client().y())
+                                                                        .arg(main_.client().width())
+                                                                        .arg(main_.client().height())));
     }
 
     // The user drags the frame's bottom-right corner; the layout follows.
@@ -127,7 +129,7 @@ private slots:
     void secondWindowsOpenAtTheirOuterRectangleAndKeepAMove_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<int>("buttonLeft");   // in the main window, -1: centred
+        QTest::addColumn<int>("buttonLeft");  // in the main window, -1: centred
         QTest::addRow("SnippetWindow") << "选择分类以及填写名称" << QSize(491, 66) << 8;
         QTest::addRow("CategoryWindow") << "分类管理" << QSize(183, 260) << -1;
     }

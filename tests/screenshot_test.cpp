@@ -32,10 +32,12 @@ private slots:
         if (!XServer::installed()) QSKIP("Xvfb is not installed");
         QVERIFY2(server_.running(), qPrintable(server_.problem()));
         ProgramOnScreen program(server_);
-        program.writeData("代码数据.Q-DB",
-                          "[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n[系统信息]\r\n当前编号=3\r\n"
-                          "[2]\r\n代码名称=网页模板\r\n代码分类=网页\r\n[3]\r\n代码名称=读取文件\r\n代码分类=C语言\r\n");
-        program.writeData("代码分类.Q-DB", "[1]\r\n分类名称=C语言\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n分类名称=网页\r\n");
+        program.writeData(
+            "代码数据.Q-DB",
+            "[1]\r\n代码名称=快速排序\r\n代码分类=C语言\r\n[系统信息]\r\n当前编号=3\r\n"
+            "[2]\r\n代码名称=网页模板\r\n代码分类=网页\r\n[3]\r\n代码名称=读取文件\r\n代码分类=C语言\r\n");
+        program.writeData("代码分类.Q-DB",
+                          "[1]\r\n分类名称=C语言\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n分类名称=网页\r\n");
         program.writeData("代码目录/1.Q-Code",
                           "// 快速排序：以最后一个元素为基准分区\r\n"
                           "int partition(int items[], int low, int high)\r\n"
@@ -55,14 +57,15 @@ private slots:
         const QPoint client((kScreenWidth - 700) / 2, (kScreenHeight - 511) / 2);
         // The first title clicked: its text shows in the viewer's top lines.
         ClickAt(client + QPoint(40, 99));
-        QVERIFY(WaitUntil([&] { return HasDarkInk(GrabScreen().copy(QRect(client + QPoint(186, 94), QSize(300, 40)))); }));
+        QVERIFY(
+            WaitUntil([&] { return HasDarkInk(GrabScreen().copy(QRect(client + QPoint(186, 94), QSize(300, 40)))); }));
         const QImage image = GrabSettled(QRect(client, QSize(700, 511)));
         const auto at = [&](int x, int y) { return image.pixel(x, y); };
         const QRgb banner = at(350, 40);
         QVERIFY2(qGreen(banner) > 120 && qGreen(banner) > qRed(banner) + 30 && qBlue(banner) < 80,
                  qPrintable(QColor(banner).name()));
-        QVERIFY2(IsGrey(at(350, 69), 15, 50), qPrintable(QColor(at(350, 69)).name()));   // groove under the banner
-        QVERIFY2(IsGrey(at(1, 300), 15, 50), qPrintable(QColor(at(1, 300)).name()));     // left groove
+        QVERIFY2(IsGrey(at(350, 69), 15, 50), qPrintable(QColor(at(350, 69)).name()));      // groove under the banner
+        QVERIFY2(IsGrey(at(1, 300), 15, 50), qPrintable(QColor(at(1, 300)).name()));        // left groove
         QVERIFY2(IsGrey(at(400, 300), 250, 255), qPrintable(QColor(at(400, 300)).name()));  // viewer's page
         QVERIFY2(IsGrey(at(170, 300), 180, 245), qPrintable(QColor(at(170, 300)).name()));  // line-number margin
         QVERIFY2(IsGrey(at(20, 478), 70, 120), qPrintable(QColor(at(20, 478)).name()));     // a button plate

@@ -43,8 +43,8 @@ void Perform(QWidget* label, Gesture gesture) {
     }
     case Gesture::RightClick: QTest::mouseClick(label, Qt::RightButton, Qt::NoModifier, inside); break;
     case Gesture::Wheel: {
-        QWheelEvent wheel(inside, label->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(inside, label->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(label, &wheel);
         break;
     }
@@ -114,7 +114,8 @@ private slots:
         DataFolder folder;
         folder.writeCategoryIndex("[1]\r\n分类名称=A\r\n");
         folder.writeSnippetIndex(
-            "[1]\r\n代码名称=ab\r\n代码分类=A\r\n[2]\r\n代码名称=b\r\n代码分类=A\r\n[3]\r\n代码名称=中文\r\n代码分类=A\r\n");
+            "[1]\r\n代码名称=ab\r\n代码分类=A\r\n[2]\r\n代码名称=b\r\n代码分类=A\r\n[3]\r\n代码名称=中文\r\n代码分类="
+            "A\r\n");
         Program program(folder);
         QWidget* label = Program::widget(kCategoryLabel);
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "app/ids.hpp"
 #include "app/show_snippet.hpp"
 #include "app/snippet_list.hpp"
-#include "app/ids.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/components.hpp"
 #include "support/program.hpp"
@@ -63,11 +63,13 @@ private slots:
         QTest::addColumn<QByteArray>("wide");
         QTest::addColumn<QByteArray>("utf8");
         QTest::newRow("代码") << QByteArray("\xB4\xFA\xC2\xEB") << QByteArray("\xE3\x4E\x01\x78\x00\x00", 6)
-                            << QByteArray("\xE4\xBB\xA3\xE7\xA0\x81\x00", 7);
-        QTest::newRow("CR LF and Chinese")
-            << QByteArray("a=1;\r\n\xB4\xFA\xC2\xEB")
-            << QByteArray("a\0=\0" "1\0;\0\r\0\n\0\xE3\x4E\x01\x78\0\0", 18)
-            << QByteArray("a=1;\r\n\xE4\xBB\xA3\xE7\xA0\x81\x00", 13);
+                              << QByteArray("\xE4\xBB\xA3\xE7\xA0\x81\x00", 7);
+        QTest::newRow("CR LF and Chinese") << QByteArray("a=1;\r\n\xB4\xFA\xC2\xEB")
+                                           << QByteArray(
+                                                  "a\0=\0"
+                                                  "1\0;\0\r\0\n\0\xE3\x4E\x01\x78\0\0",
+                                                  18)
+                                           << QByteArray("a=1;\r\n\xE4\xBB\xA3\xE7\xA0\x81\x00", 13);
         QTest::newRow("empty") << QByteArray() << QByteArray("\0\0", 2) << QByteArray("\0", 1);
     }
     void convertsGbkToTheViewersUtf8() {
@@ -88,7 +90,10 @@ private slots:
         QTest::newRow("zero first") << QByteArray("\0A", 2) << QByteArray();
         QTest::newRow("empty file") << QByteArray("") << QByteArray();
         QTest::newRow("missing file") << QByteArray() << QByteArray();
-        QTest::newRow("UTF-8 file is read as GBK") << QByteArray("\xEF\xBB\xBF" "A") << QByteArray("\xE9\x94\x98\xE7\xB7\xBC");
+        QTest::newRow("UTF-8 file is read as GBK") << QByteArray(
+                                                          "\xEF\xBB\xBF"
+                                                          "A")
+                                                   << QByteArray("\xE9\x94\x98\xE7\xB7\xBC");
     }
     void selectingATitleShowsItsContent() {
         QFETCH(QByteArray, file);

@@ -48,9 +48,12 @@ private slots:
 
         QCOMPARE(testsupport::SendToViewer(kCodeViewer, QsciScintillaBase::SCI_GETLEXER), 4L);
         QCOMPARE(testsupport::SendToViewer(kCodeViewer, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), 30L);
-        const struct { unsigned long style; long colour; } colours[] = {
-            {1, 0x000080}, {3, 0x0080FF}, {19, 0x0000FF}, {9, 0x008000}, {7, 0xFF0000},
-            {6, 0xFF0000}, {8, 0xC06000}, {46, 0x008080}, {42, 0x008000}, {43, 0x008000},
+        const struct {
+            unsigned long style;
+            long colour;
+        } colours[] = {
+            {1, 0x000080},  {3, 0x0080FF},  {19, 0x0000FF}, {9, 0x008000},  {7, 0xFF0000},
+            {6, 0xFF0000},  {8, 0xC06000},  {46, 0x008080}, {42, 0x008000}, {43, 0x008000},
             {48, 0xFF0000}, {49, 0xFF0000}, {75, 0xFF0000}, {76, 0x008080}, {72, 0x008000},
         };
         for (const auto& [style, colour] : colours) {
@@ -66,8 +69,8 @@ private slots:
         QTest::newRow("file order, counter passed over")
             << "[5]\r\n分类名称=A\r\n[系统信息]\r\n当前编号=5\r\n[2]\r\n分类名称=B\r\n"
             << QStringList{"所有分类", "A", "B"};
-        QTest::newRow("repeated and missing names")
-            << "[1]\r\n分类名称=C\r\n[2]\r\n[3]\r\n分类名称=C\r\n" << QStringList{"所有分类", "C", "", "C"};
+        QTest::newRow("repeated and missing names") << "[1]\r\n分类名称=C\r\n[2]\r\n[3]\r\n分类名称=C\r\n"
+                                                    << QStringList{"所有分类", "C", "", "C"};
     }
     void buildsCycleListInFileOrder() {
         QFETCH(QString, categories);

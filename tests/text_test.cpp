@@ -90,11 +90,23 @@ void TextTest::toInteger_data() {
     QTest::newRow("negative wraps") << QByteArray("-4294967297") << -1;
     QTest::newRow("very long") << QByteArray("123456789012345678901234567890") << 1312754386;
     QTest::newRow("full-width digits") << QByteArray("\xA3\xB1\xA3\xB2\xA3\xB9") << 129;
-    QTest::newRow("full-width and ASCII mixed") << QByteArray("\xA3\xB1" "2") << 12;
+    QTest::newRow("full-width and ASCII mixed") << QByteArray(
+                                                       "\xA3\xB1"
+                                                       "2")
+                                                << 12;
     QTest::newRow("full-width minus") << QByteArray("\xA3\xAD\xA3\xB3") << -3;
-    QTest::newRow("full-width plus") << QByteArray("\xA3\xAB" "8") << 8;
-    QTest::newRow("full-width space") << QByteArray("\xA1\xA1 \xA1\xA1" "9") << 9;
-    QTest::newRow("other double-byte stops") << QByteArray("\xB4\xFA" "1") << 0;
+    QTest::newRow("full-width plus") << QByteArray(
+                                            "\xA3\xAB"
+                                            "8")
+                                     << 8;
+    QTest::newRow("full-width space") << QByteArray(
+                                             "\xA1\xA1 \xA1\xA1"
+                                             "9")
+                                      << 9;
+    QTest::newRow("other double-byte stops") << QByteArray(
+                                                    "\xB4\xFA"
+                                                    "1")
+                                             << 0;
     QTest::newRow("lone lead byte at end") << QByteArray("5\xA3") << 5;
 }
 
@@ -140,7 +152,8 @@ void TextTest::findInText_data() {
     QTest::newRow("trail not folded") << QByteArray("\x81\x67") << QByteArray("\x81\x47") << 1 << true << -1;
     QTest::newRow("double-byte sought") << QByteArray("a\xB4\xFA\xC2\xEB") << QByteArray("\xC2\xEB") << 1 << false << 4;
     // B4 FA C2 EB holds FA C2 across the two characters.
-    QTest::newRow("straddling two characters") << QByteArray("\xB4\xFA\xC2\xEB") << QByteArray("\xFA\xC2") << 1 << false << -1;
+    QTest::newRow("straddling two characters")
+        << QByteArray("\xB4\xFA\xC2\xEB") << QByteArray("\xFA\xC2") << 1 << false << -1;
     QTest::newRow("start skips first") << QByteArray("abab") << QByteArray("ab") << 2 << false << 3;
     QTest::newRow("start on match") << QByteArray("abab") << QByteArray("ab") << 3 << false << 3;
     QTest::newRow("start below one") << QByteArray("abab") << QByteArray("ab") << 0 << false << 1;
@@ -196,12 +209,12 @@ void TextTest::findInTextAgreesWithCharacterWalk() {
         const int expected = FindByCharacterWalk(text, sought, start);
         const int found = rt::FindInText(Text(text), Text(sought), start);
         if (found != expected)
-            QFAIL(qPrintable(QString("text %1, sought %2, start %3: %4 instead of %5")
-                                 .arg(QByteArray::fromStdString(text).toHex(),
-                                      QByteArray::fromStdString(sought).toHex())
-                                 .arg(start)
-                                 .arg(found)
-                                 .arg(expected)));
+            QFAIL(
+                qPrintable(QString("text %1, sought %2, start %3: %4 instead of %5")
+                               .arg(QByteArray::fromStdString(text).toHex(), QByteArray::fromStdString(sought).toHex())
+                               .arg(start)
+                               .arg(found)
+                               .arg(expected)));
     }
 }
 

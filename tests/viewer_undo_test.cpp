@@ -19,8 +19,7 @@ using Sci = QsciScintillaBase;
 
 namespace {
 
-const char kIndex[] =
-    "[系统信息]\r\n当前编号=2\r\n[1]\r\n代码名称=one\r\n[2]\r\n代码名称=two\r\n";
+const char kIndex[] = "[系统信息]\r\n当前编号=2\r\n[1]\r\n代码名称=one\r\n[2]\r\n代码名称=two\r\n";
 
 std::string Viewer() { return testsupport::ViewerBytes(main_window::kCodeViewer); }
 
@@ -56,7 +55,7 @@ private slots:
     }
 
     void typedTextComesBackInOneStep_data() {
-        QTest::addColumn<bool>("byDelete");   // else a title selected
+        QTest::addColumn<bool>("byDelete");  // else a title selected
         QTest::addColumn<std::string>("replaced");
         QTest::addRow("a title selected") << false << std::string("first();");
         QTest::addRow("the delete's clear") << true << std::string();

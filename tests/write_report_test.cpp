@@ -34,8 +34,8 @@ namespace {
 class ScratchDisk {
 public:
     explicit ScratchDisk(const std::string& folder) {
-        static const bool entered = ::unshare(CLONE_NEWNS) == 0 &&
-                                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        static const bool entered =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         if (!entered || ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0) {
             failure_ = std::string("tmpfs mount: ") + std::strerror(errno);
             return;
@@ -130,14 +130,18 @@ private slots:
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("reason");  // for the content file
         QTest::addColumn<bool>("indexFails");
-        QTest::newRow("a file where the content folder should be")
-            << "file where the folder should be" << "路径中有文件挡住了文件夹" << false;
-        QTest::newRow("a folder where the content file should be")
-            << "folder where the file should be" << "此处是文件夹，不是文件" << false;
-        QTest::newRow("a folder without write permission") << "no permission" << "没有权限" << true;
-        QTest::newRow("a full disk") << "full disk" << "磁盘空间不足" << true;
-        QTest::newRow("a read-only disk") << "read-only disk" << "磁盘是只读的" << true;
-        QTest::newRow("a text larger than the size limit") << "file too large" << "文件太大" << false;
+        QTest::newRow("a file where the content folder should be") << "file where the folder should be"
+                                                                   << "路径中有文件挡住了文件夹" << false;
+        QTest::newRow("a folder where the content file should be") << "folder where the file should be"
+                                                                   << "此处是文件夹，不是文件" << false;
+        QTest::newRow("a folder without write permission") << "no permission"
+                                                           << "没有权限" << true;
+        QTest::newRow("a full disk") << "full disk"
+                                     << "磁盘空间不足" << true;
+        QTest::newRow("a read-only disk") << "read-only disk"
+                                          << "磁盘是只读的" << true;
+        QTest::newRow("a text larger than the size limit") << "file too large"
+                                                           << "文件太大" << false;
     }
 
     // Every failed write is one line naming the file as the file manager
@@ -174,8 +178,9 @@ private slots:
         for (int at = 1; at + 1 < lines.size(); at += 2) {
             const QString& what = lines[at];
             const QString& why = lines[at + 1];
-            QVERIFY2(what.startsWith("无法写入文件：" + folderShown) || what.startsWith("无法创建文件夹：" + folderShown),
-                     qPrintable(what));
+            QVERIFY2(
+                what.startsWith("无法写入文件：" + folderShown) || what.startsWith("无法创建文件夹：" + folderShown),
+                qPrintable(what));
             QVERIFY2(!what.contains('\\'), qPrintable(what));
             QVERIFY2(why.startsWith("原因：") && !why.contains(QRegularExpression("[A-Za-z]")), qPrintable(why));
         }

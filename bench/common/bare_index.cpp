@@ -18,8 +18,7 @@ constexpr char kCodePage936[] = "windows-936-2000";
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     return text;
 }
 
@@ -39,9 +38,8 @@ QString DecodeGbk(std::string_view gbk) {
     // GBK never takes fewer bytes than UTF-16 units.
     QString text(static_cast<qsizetype>(gbk.size()), Qt::Uninitialized);
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t units = ucnv_toUChars(Gbk(), reinterpret_cast<UChar*>(text.data()),
-                                        static_cast<int32_t>(text.size()), gbk.data(),
-                                        static_cast<int32_t>(gbk.size()), &error);
+    const int32_t units = ucnv_toUChars(Gbk(), reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                                        gbk.data(), static_cast<int32_t>(gbk.size()), &error);
     if (U_FAILURE(error) && error != U_STRING_NOT_TERMINATED_WARNING) Fail("GBK text could not be decoded");
     text.truncate(units);
     return text;
@@ -70,8 +68,10 @@ std::vector<BareEntry> ParseSnippetIndex(std::string_view gbk) {
         if (!inEntry || equals == std::string_view::npos) continue;
         const std::string_view key = Trimmed(line.substr(0, equals));
         const std::string_view value = Trimmed(line.substr(equals + 1));
-        if (key == titleKey) entries.back().title = DecodeGbk(value);
-        else if (key == categoryKey) entries.back().category = DecodeGbk(value);
+        if (key == titleKey)
+            entries.back().title = DecodeGbk(value);
+        else if (key == categoryKey)
+            entries.back().category = DecodeGbk(value);
     }
     return entries;
 }

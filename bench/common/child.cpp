@@ -14,8 +14,7 @@ extern char** environ;
 
 namespace bench {
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& folder) {
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

@@ -22,15 +22,16 @@ std::uint64_t Mix(std::uint64_t value) {
 }
 
 const std::string& TitleWord(std::uint64_t pick) {
-    static const std::string words[] = {"sort",      "vector",    "for",       "list",      "read",      "file",
-                                        "order",     "parse",     "string",    "map",       Gbk("代码"), Gbk("函数"),
+    static const std::string words[] = {"sort",      "vector",    "for",       "list",     "read",      "file",
+                                        "order",     "parse",     "string",    "map",      Gbk("代码"), Gbk("函数"),
                                         Gbk("排序"), Gbk("文件"), Gbk("变量"), Gbk("数组")};
     return words[pick % std::size(words)];
 }
 
 const std::string& ContentPiece(std::uint64_t pick) {
-    static const std::string pieces[] = {"int ", "return ", "for (", "i++) ", "{ ", "} ", ";\r\n", "x = y + 1",
-                                         Gbk("代码"), Gbk("函数"), Gbk("变量"), "// ", "printf(\"%d\")", "\t"};
+    static const std::string pieces[] = {"int ",      "return ", "for (",          "i++) ",     "{ ",
+                                         "} ",        ";\r\n",   "x = y + 1",      Gbk("代码"), Gbk("函数"),
+                                         Gbk("变量"), "// ",     "printf(\"%d\")", "\t"};
     return pieces[pick % std::size(pieces)];
 }
 

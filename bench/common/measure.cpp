@@ -35,11 +35,14 @@ Options ParseOptions(int argc, char** argv, int defaultRepeat, const std::vector
         return static_cast<int>(value);
     };
     for (int i = 1; i < argc; i += 2) {
-        if (std::strcmp(argv[i], "--size") == 0) options.sizes = {number(i + 1)};
-        else if (std::strcmp(argv[i], "--repeat") == 0) options.repeat = number(i + 1);
+        if (std::strcmp(argv[i], "--size") == 0)
+            options.sizes = {number(i + 1)};
+        else if (std::strcmp(argv[i], "--repeat") == 0)
+            options.repeat = number(i + 1);
         else if (const auto found = options.more.find(std::string_view(argv[i])); found != options.more.end())
             found->second = number(i + 1);
-        else Usage(argv[0], more);
+        else
+            Usage(argv[0], more);
     }
     return options;
 }
@@ -68,8 +71,8 @@ Medians MeasureInTurns(int repeat, const std::function<double()>& ours, const st
 
 void PrintLine(std::string_view job, int size, const Medians& medians, const std::string& extra) {
     const double ratio = medians.peer > 0 ? medians.ours / medians.peer : 0;
-    std::printf("job=%.*s size=%d ours_ms=%.2f peer_ms=%.2f ratio=%.2f%s%s\n", static_cast<int>(job.size()),
-                job.data(), size, medians.ours, medians.peer, ratio, extra.empty() ? "" : " ", extra.c_str());
+    std::printf("job=%.*s size=%d ours_ms=%.2f peer_ms=%.2f ratio=%.2f%s%s\n", static_cast<int>(job.size()), job.data(),
+                size, medians.ours, medians.peer, ratio, extra.empty() ? "" : " ", extra.c_str());
     std::fflush(stdout);
 }
 

@@ -17,8 +17,8 @@ double MsBetween(Clock::time_point start, Clock::time_point end);
 double MsSince(Clock::time_point start);
 
 struct Options {
-    std::vector<int> sizes;  // snippets in the library, one line each
-    int repeat = 0;          // timed runs of each side; the median is shown
+    std::vector<int> sizes;                        // snippets in the library, one line each
+    int repeat = 0;                                // timed runs of each side; the median is shown
     std::map<std::string, int, std::less<>> more;  // a program's own options
 };
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "runtime/storage/file_io.hpp"
 #include "runtime/storage/file_errors.hpp"
+#include "runtime/storage/file_io.hpp"
 #include "runtime/storage/temp_files.hpp"
 
 namespace rt {
@@ -201,8 +201,7 @@ bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* sta
     return ok;
 }
 
-bool WriteWholeFileAtomically(const std::string& fsPath, std::span<const std::string_view> pieces,
-                              FileStamp* written) {
+bool WriteWholeFileAtomically(const std::string& fsPath, std::span<const std::string_view> pieces, FileStamp* written) {
     if (fsPath.empty() || fsPath.back() == '/') {
         RecordFileError(EISDIR);
         return false;

@@ -51,8 +51,7 @@ bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* sta
 // (when given) holds the stamp of the new file. On failure the old file
 // stays, the temp file is removed and the reason is recorded for
 // LastFileError.
-bool WriteWholeFileAtomically(const std::string& fsPath, std::span<const std::string_view> pieces,
-                              FileStamp* written);
+bool WriteWholeFileAtomically(const std::string& fsPath, std::span<const std::string_view> pieces, FileStamp* written);
 
 // The same for one piece of bytes. Shared by WriteFileBytes and the INI store.
 bool WriteWholeFileAtomically(const std::string& fsPath, std::string_view bytes);

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
-#include <unordered_map>
 
 #include "runtime/file_errors.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
@@ -77,9 +77,9 @@ struct CachedIniFile {
     std::string fsPath;
     IniDocument document;
     IniFileForm form;
-    FileStamp stamp;          // of the file the document was read from or written to
+    FileStamp stamp;  // of the file the document was read from or written to
     bool loaded = false;
-    int readError = 0;        // why a file that is there could not be read
+    int readError = 0;  // why a file that is there could not be read
     // The section names as the program gets them, made at the first listing
     // after each change of the document: a listing shares it, uncopied.
     std::optional<TextArray> names;
@@ -372,8 +372,8 @@ Text ReadIniValue(const Text& path, const Text& section, const Text& key) {
         return value ? Text(*value) : Text();
     }
     // Cut as the program gets it: in ANSI bytes.
-    const std::optional<std::string_view> value = file.document.Value(
-        InFileText(file.form, sectionName), InFileText(file.form, keyName), std::string_view::npos);
+    const std::optional<std::string_view> value =
+        file.document.Value(InFileText(file.form, sectionName), InFileText(file.form, keyName), std::string_view::npos);
     return value ? Text(IniDocument::CutValue(AnsiOfIniText(*value))) : Text();
 }
 
@@ -388,7 +388,8 @@ bool WriteIniValue(const Text& path, const Text& section, const Text& key, const
     // A line break inside a value would end its line and could forge keys or
     // sections of its own.
     std::string oneLine(value.view());
-    std::replace_if(oneLine.begin(), oneLine.end(), [](char byte) { return byte == '\r' || byte == '\n'; }, ' ');
+    std::replace_if(
+        oneLine.begin(), oneLine.end(), [](char byte) { return byte == '\r' || byte == '\n'; }, ' ');
     return Store().Write(filePath, HeldWrite{std::string(sectionName), std::string(keyName), std::move(oneLine)});
 }
 

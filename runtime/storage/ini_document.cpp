@@ -117,12 +117,14 @@ void IniDocument::AddKey(std::size_t start, std::size_t equals, std::size_t cont
                 keyTable_.Insert(FoldedHash(Slice(keys_[k].nameStart, keys_[k].nameLength), KeySeed(s)), k);
         }
         const bool seen = keyTable_.FindOrInsert(FoldedHash(name, KeySeed(s)), index, [&](std::uint32_t other) {
-            return other >= section.firstKey && FoldedEqual(Slice(keys_[other].nameStart, keys_[other].nameLength), name);
+            return other >= section.firstKey &&
+                   FoldedEqual(Slice(keys_[other].nameStart, keys_[other].nameLength), name);
         }) != kNone;
         if (seen) return;
     }
-    keys_.push_back(Key{static_cast<std::uint32_t>(name.data() - bytes_.data()), static_cast<std::uint32_t>(name.size()),
-                        static_cast<std::uint32_t>(equals + 1), static_cast<std::uint32_t>(contentEnd)});
+    keys_.push_back(Key{static_cast<std::uint32_t>(name.data() - bytes_.data()),
+                        static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(equals + 1),
+                        static_cast<std::uint32_t>(contentEnd)});
     ++section.keyCount;
 }
 
@@ -208,7 +210,8 @@ IniEdit IniDocument::PlanSetValue(std::string_view section, std::string_view key
         return edit;
     }
     const Section& found = sections_[s];
-    edit.offset = found.keyCount > 0 ? LineEndAfter(keys_[found.firstKey + found.keyCount - 1].valueEnd) : found.headerEnd;
+    edit.offset =
+        found.keyCount > 0 ? LineEndAfter(keys_[found.firstKey + found.keyCount - 1].valueEnd) : found.headerEnd;
     edit.inserted.append(lineBreakBefore(edit.offset)).append(key).append("=").append(value).append("\r\n");
     return edit;
 }

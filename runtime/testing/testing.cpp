@@ -13,8 +13,7 @@ namespace rt {
 
 void SetFormDefinitionsForTesting(std::vector<std::pair<std::string, std::string>> forms) {
     std::vector<FormSource> sources;
-    for (auto& [name, json] : forms)
-        sources.push_back({QString::fromStdString(name), QByteArray::fromStdString(json)});
+    for (auto& [name, json] : forms) sources.push_back({QString::fromStdString(name), QByteArray::fromStdString(json)});
     UseFormSources(std::move(sources));
 }
 

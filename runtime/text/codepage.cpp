@@ -43,9 +43,8 @@ struct Unmappable {
 // Every such character, a lone surrogate included, becomes the replacement:
 // no best-fit guesses, and no silent dropping of invisible characters, which
 // ICU's own callbacks would do.
-void ReplaceUnmappable(const void* context, UConverterFromUnicodeArgs* args, const UChar* /*units*/,
-                       int32_t /*length*/, UChar32 /*codePoint*/, UConverterCallbackReason reason,
-                       UErrorCode* error) {
+void ReplaceUnmappable(const void* context, UConverterFromUnicodeArgs* args, const UChar* /*units*/, int32_t /*length*/,
+                       UChar32 /*codePoint*/, UConverterCallbackReason reason, UErrorCode* error) {
     if (reason > UCNV_IRREGULAR) return;
     auto* unmappable = static_cast<Unmappable*>(const_cast<void*>(context));
     unmappable->met = true;
@@ -133,10 +132,11 @@ std::optional<std::size_t> DecodeAnsi(std::string_view bytes, const Output<UChar
     UConverter* converter = AnsiConverter();
     if (converter == nullptr) return std::nullopt;
     ucnv_resetToUnicode(converter);
-    return Run(bytes, output, [converter](UChar** target, const UChar* targetLimit, const char** source,
-                                          const char* sourceLimit, bool flush, UErrorCode* error) {
-        ucnv_toUnicode(converter, target, targetLimit, source, sourceLimit, nullptr, flush, error);
-    });
+    return Run(bytes, output,
+               [converter](UChar** target, const UChar* targetLimit, const char** source, const char* sourceLimit,
+                           bool flush, UErrorCode* error) {
+                   ucnv_toUnicode(converter, target, targetLimit, source, sourceLimit, nullptr, flush, error);
+               });
 }
 
 std::optional<std::size_t> EncodeAnsi(std::u16string_view units, const Output<char>& output, Unmappable& unmappable) {
@@ -146,10 +146,11 @@ std::optional<std::size_t> EncodeAnsi(std::u16string_view units, const Output<ch
     ucnv_setFromUCallBack(converter, ReplaceUnmappable, &unmappable, nullptr, nullptr, &error);
     if (U_FAILURE(error)) return std::nullopt;
     ucnv_resetFromUnicode(converter);
-    return Run(units, output, [converter](char** target, const char* targetLimit, const UChar** source,
-                                          const UChar* sourceLimit, bool flush, UErrorCode* error) {
-        ucnv_fromUnicode(converter, target, targetLimit, source, sourceLimit, nullptr, flush, error);
-    });
+    return Run(units, output,
+               [converter](char** target, const char* targetLimit, const UChar** source, const UChar* sourceLimit,
+                           bool flush, UErrorCode* error) {
+                   ucnv_fromUnicode(converter, target, targetLimit, source, sourceLimit, nullptr, flush, error);
+               });
 }
 
 // The replacement of a character with no GBK form: the default character
@@ -230,8 +231,8 @@ int MultiByteToWideChar(unsigned codePage, unsigned /*flags*/, const char* src, 
     const std::size_t length = srcLength == -1 ? std::strlen(src) + 1 : static_cast<std::size_t>(srcLength);
     if (length == 0) return 0;
     if (codePage == CP_UTF8) {
-        return ToCount(Utf8ToUnits({src, length}, dstUnits == 0 ? nullptr : dst, static_cast<std::size_t>(dstUnits))
-                           .value_or(0));
+        return ToCount(
+            Utf8ToUnits({src, length}, dstUnits == 0 ? nullptr : dst, static_cast<std::size_t>(dstUnits)).value_or(0));
     }
     return ToCount(DecodeForCaller({src, length}, dst, dstUnits).value_or(0));
 }

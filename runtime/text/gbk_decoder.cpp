@@ -80,8 +80,8 @@ std::optional<std::size_t> GbkDecoder::Decode(std::string_view bytes, char16_t* 
     char16_t* target = out;
     char16_t* const targetEnd = out + room;
     while (at < end) {
-        if (end - at >= static_cast<std::ptrdiff_t>(kWord) && targetEnd - target >= static_cast<std::ptrdiff_t>(kWord) &&
-            AsciiWord(at)) {
+        if (end - at >= static_cast<std::ptrdiff_t>(kWord) &&
+            targetEnd - target >= static_cast<std::ptrdiff_t>(kWord) && AsciiWord(at)) {
             for (std::size_t i = 0; i < kWord; ++i) target[i] = at[i];
             at += kWord;
             target += kWord;

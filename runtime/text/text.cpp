@@ -148,9 +148,7 @@ Text ToText(ByteBlock&& block) { return Text(std::move(block.bytes())); }
 std::int32_t ToInteger(const Text& text) {
     const std::string_view s = text.view();
     // A text holds no zero byte, so zero can stand for "past the end".
-    const auto at = [&](std::size_t i) -> unsigned char {
-        return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-    };
+    const auto at = [&](std::size_t i) -> unsigned char { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; };
     // Full-width forms: A1 A1 is the ideographic space, row A3 holds the
     // full-width signs and digits.
     std::size_t i = 0;

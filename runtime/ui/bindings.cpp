@@ -44,7 +44,9 @@ bool ResolveBindings(const WindowTemplate& form, std::vector<Binding>& out, QStr
         const std::optional<BoundRoutine> routine = FindRoutine(event.second.toStdString());
         if (!routine) {
             error = QStringLiteral("%1: no routine \"%2\" for event %3 of %4")
-                        .arg(form.source, event.second).arg(event.first).arg(component);
+                        .arg(form.source, event.second)
+                        .arg(event.first)
+                        .arg(component);
             return false;
         }
         out.push_back({component, event.first, *routine});

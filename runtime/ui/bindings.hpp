@@ -15,7 +15,7 @@ namespace rt {
 
 // One event of the window or of a component, bound to its routine.
 struct Binding {
-    std::int32_t component = 0;     // the window's selfId for its own events
+    std::int32_t component = 0;  // the window's selfId for its own events
     std::int32_t event = 0;
     BoundRoutine routine;
 };

@@ -4,9 +4,9 @@
 // our own.
 #include "runtime/code_edit.hpp"
 
+#include "runtime/failure.hpp"
 #include "runtime/ui/code_style_edit.hpp"
 #include "runtime/ui/window.hpp"
-#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {
@@ -31,24 +31,18 @@ void CodeEditSetStyleBits(ComponentRef edit, std::int32_t bits) {
 }
 
 void CodeEditStyleSetFore(ComponentRef edit, std::int32_t style, std::uint32_t colour) {
-    Editor(edit).SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(style),
-                               static_cast<long>(colour));
+    Editor(edit).SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(style), static_cast<long>(colour));
 }
 
 void CodeEditSetMarginWidthN(ComponentRef edit, std::int32_t margin, std::int32_t pixels) {
-    Editor(edit).SendScintilla(Sci::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin),
-                               static_cast<long>(pixels));
+    Editor(edit).SendScintilla(Sci::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), static_cast<long>(pixels));
 }
 
 void CodeEditClearAll(ComponentRef edit) { Editor(edit).clearAll(); }
 
-void CodeEditAddText(ComponentRef edit, const Text& utf8, std::int32_t length) {
-    Editor(edit).addText(utf8, length);
-}
+void CodeEditAddText(ComponentRef edit, const Text& utf8, std::int32_t length) { Editor(edit).addText(utf8, length); }
 
-void CodeEditSetSel(ComponentRef edit, std::int32_t start, std::int32_t end) {
-    Editor(edit).setSelection(start, end);
-}
+void CodeEditSetSel(ComponentRef edit, std::int32_t start, std::int32_t end) { Editor(edit).setSelection(start, end); }
 
 ByteBlock CodeEditGetText(ComponentRef edit) { return Editor(edit).wholeText(); }
 

@@ -6,10 +6,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMimeData>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +47,7 @@ long Send(const Sci& editor, unsigned int message, unsigned long wParam = 0, lon
 // numbers' too) starts from it.
 void UseWidgetFont(const Sci& editor) {
     const QFont font = editor.font();
-    const double points =
-        font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / editor.logicalDpiY();
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / editor.logicalDpiY();
     const QByteArray face = font.family().toUtf8();
     editor.SendScintilla(Sci::SCI_STYLESETFONT, static_cast<unsigned long>(Sci::STYLE_DEFAULT), face.constData());
     Send(editor, Sci::SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(Sci::STYLE_DEFAULT),
@@ -80,9 +79,7 @@ void ApplySettings(const Sci& editor, const QJsonObject& block) {
 
 }  // namespace
 
-CodeViewerEditor::CodeViewerEditor(QWidget* parent) : QsciScintillaBase(parent) {
-    setFrameStyle(QFrame::NoFrame);
-}
+CodeViewerEditor::CodeViewerEditor(QWidget* parent) : QsciScintillaBase(parent) { setFrameStyle(QFrame::NoFrame); }
 
 void CodeViewerEditor::keyPressEvent(QKeyEvent* event) {
     // Esc belongs to the window, which closes on it; the editor would take
@@ -172,7 +169,8 @@ void CodeViewerEditor::clearAll() {
     }
     // When no text follows within the same event, the step is the clear alone;
     // posted, this comes before the next input.
-    QMetaObject::invokeMethod(this, [this] { endReplacement(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { endReplacement(); }, Qt::QueuedConnection);
 }
 
 void CodeViewerEditor::endReplacement() {
@@ -201,8 +199,8 @@ void CodeViewerEditor::addText(const Text& utf8, std::int32_t length) {
     }
     // Text put into a fresh viewer is its starting state, as a file just
     // opened is: not undoable. Added to text already there, it is an edit.
-    const bool fresh = SendScintilla(SCI_GETLENGTH) == 0 && SendScintilla(SCI_CANUNDO) == 0 &&
-                       SendScintilla(SCI_CANREDO) == 0;
+    const bool fresh =
+        SendScintilla(SCI_GETLENGTH) == 0 && SendScintilla(SCI_CANUNDO) == 0 && SendScintilla(SCI_CANREDO) == 0;
     if (fresh) {
         const WholeChange change(*this, WholeChange::Dropped);
         add();

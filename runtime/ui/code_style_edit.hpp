@@ -35,7 +35,7 @@ private:
     // Closes the undo step of a clear that replaced edited text.
     void endReplacement();
 
-    bool replacing_ = false;   // that step is open
+    bool replacing_ = false;  // that step is open
 };
 
 class CodeStyleEdit : public Component {
@@ -48,8 +48,8 @@ public:
     CodeViewerEditor& editor() { return *editor_; }
 
 private:
-    QWidget* box_;                // owned by its parent widget
-    CodeViewerEditor* editor_;    // owned by box_
+    QWidget* box_;              // owned by its parent widget
+    CodeViewerEditor* editor_;  // owned by box_
 };
 
 std::unique_ptr<Component> MakeCodeStyleEdit(const ComponentRecord& record, const ComponentContext& context);

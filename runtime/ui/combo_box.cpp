@@ -11,8 +11,8 @@
 namespace rt {
 namespace {
 
-constexpr int kTextRole = Qt::UserRole;        // the item's text, byte for byte
-constexpr int kDataRole = Qt::UserRole + 1;    // its integer
+constexpr int kTextRole = Qt::UserRole;      // the item's text, byte for byte
+constexpr int kDataRole = Qt::UserRole + 1;  // its integer
 
 // The list drops below the box, as a drop-down list does, rather than
 // opening over it as a menu.

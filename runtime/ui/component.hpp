@@ -12,14 +12,14 @@
 #include <optional>
 
 #include "runtime/properties.hpp"
-#include "runtime/ui/forms.hpp"
 #include "runtime/routines.hpp"
+#include "runtime/ui/forms.hpp"
 
 namespace rt {
 
 // What a component is given when it is built.
 struct ComponentContext {
-    QWidget* parent = nullptr;    // the widget it is placed on
+    QWidget* parent = nullptr;  // the widget it is placed on
     // Raises one of the kind's own events through the window's bindings;
     // gives the routine's answer (Answer::None when nothing is bound).
     std::function<Answer(std::int32_t event, const EventArgs&)> raise;

@@ -13,9 +13,9 @@ namespace rt {
 
 ComponentFactory FindComponentKind(const QString& kind) {
     static const std::pair<const char*, ComponentFactory> kinds[] = {
-        {"Label", MakeLabel},         {"EditBox", MakeEditBox},
-        {"ListBox", MakeListBox},     {"ComboBox", MakeComboBox},
-        {"PicBox", MakePicBox},       {"SuperBtn", MakeSuperBtn},
+        {"Label", MakeLabel},           {"EditBox", MakeEditBox},
+        {"ListBox", MakeListBox},       {"ComboBox", MakeComboBox},
+        {"PicBox", MakePicBox},         {"SuperBtn", MakeSuperBtn},
         {"TransLabel", MakeTransLabel}, {"CodeStyleEdit", MakeCodeStyleEdit},
     };
     for (const auto& [name, factory] : kinds)

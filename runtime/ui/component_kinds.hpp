@@ -9,8 +9,7 @@
 
 namespace rt {
 
-using ComponentFactory =
-    std::unique_ptr<Component> (*)(const ComponentRecord& record, const ComponentContext& context);
+using ComponentFactory = std::unique_ptr<Component> (*)(const ComponentRecord& record, const ComponentContext& context);
 
 // The kind's factory, or null for an unknown kind.
 ComponentFactory FindComponentKind(const QString& kind);

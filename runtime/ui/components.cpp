@@ -4,8 +4,8 @@
 #include <string>
 
 #include "runtime/components.hpp"
-#include "runtime/ui/window.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/ui/window.hpp"
 
 namespace rt {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 constexpr std::int32_t kPositionLimit = 32627;
 
 [[noreturn]] void NoSuchProperty(ComponentRef ref, std::int32_t index) {
-    RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 的组件 " + std::to_string(ref.component) +
-                          " 没有属性 " + std::to_string(index));
+    RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 的组件 " + std::to_string(ref.component) + " 没有属性 " +
+                          std::to_string(index));
 }
 
 bool IsGeometry(std::int32_t index) { return index >= kLeft && index <= kHeight; }

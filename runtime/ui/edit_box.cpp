@@ -5,9 +5,9 @@
 
 #include <limits>
 
+#include "runtime/routines.hpp"
 #include "runtime/ui/border.hpp"
 #include "runtime/ui/events.hpp"
-#include "runtime/routines.hpp"
 #include "runtime/ui/qt_text.hpp"
 
 namespace rt {

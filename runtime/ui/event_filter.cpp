@@ -35,14 +35,12 @@ public:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-                return mouse(static_cast<QMouseEvent*>(event));
+            case QEvent::MouseMove: return mouse(static_cast<QMouseEvent*>(event));
             case QEvent::Wheel: {
                 auto* wheel = static_cast<QWheelEvent*>(event);
                 return raise(kWheel, at(wheel->position().toPoint(), wheel->modifiers())) == Answer::False;
             }
-            default:
-                break;
+            default: break;
             }
         }
         if (watched == focusTaker_) {
@@ -52,16 +50,10 @@ public:
                 if (raise(kKeyDown, {}) == Answer::False) return true;
                 return !key->text().isEmpty() && raise(kCharacter, {}) == Answer::False;
             }
-            case QEvent::KeyRelease:
-                return raise(kKeyUp, {}) == Answer::False;
-            case QEvent::FocusIn:
-                raise(kFocusGained, {});
-                break;
-            case QEvent::FocusOut:
-                raise(kFocusLost, {});
-                break;
-            default:
-                break;
+            case QEvent::KeyRelease: return raise(kKeyUp, {}) == Answer::False;
+            case QEvent::FocusIn: raise(kFocusGained, {}); break;
+            case QEvent::FocusOut: raise(kFocusLost, {}); break;
+            default: break;
             }
         }
         return false;
@@ -72,9 +64,8 @@ private:
 
     // Positions count from the component's own top-left corner.
     EventArgs at(QPoint sourcePos, Qt::KeyboardModifiers modifiers) const {
-        const QPoint pos = mouseSource_ == component_.widget()
-                               ? sourcePos
-                               : mouseSource_->mapTo(component_.widget(), sourcePos);
+        const QPoint pos =
+            mouseSource_ == component_.widget() ? sourcePos : mouseSource_->mapTo(component_.widget(), sourcePos);
         return {pos.x(), pos.y(), KeyState(modifiers)};
     }
 
@@ -94,11 +85,12 @@ private:
         case QEvent::MouseButtonRelease:
             // Only a release over the component counts: one that ends a press
             // dragged outside arrives here with a position outside.
-            if (over) raised = button == Qt::LeftButton ? kLeftButtonReleased : button == Qt::RightButton ? kRightButtonReleased : 0;
+            if (over)
+                raised = button == Qt::LeftButton    ? kLeftButtonReleased
+                         : button == Qt::RightButton ? kRightButtonReleased
+                                                     : 0;
             break;
-        default:
-            raised = kMouseMove;
-            break;
+        default: raised = kMouseMove; break;
         }
         return raised != 0 && raise(raised, args) == Answer::False;
     }

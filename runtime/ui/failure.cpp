@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/ui/modal_box.hpp"
 #include "runtime/ui/delivery_gate.hpp"
+#include "runtime/ui/modal_box.hpp"
 
 namespace rt {
 

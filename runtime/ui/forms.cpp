@@ -13,8 +13,8 @@
 #include <optional>
 #include <set>
 
-#include "runtime/ui/embedded.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/ui/embedded.hpp"
 #include "runtime/ui/qt_text.hpp"
 
 namespace rt {
@@ -44,8 +44,7 @@ public:
             return true;
         }
         const double number = value.toDouble(std::nan(""));
-        if (!value.isDouble() || std::floor(number) != number ||
-            number < std::numeric_limits<std::int32_t>::min() ||
+        if (!value.isDouble() || std::floor(number) != number || number < std::numeric_limits<std::int32_t>::min() ||
             number > std::numeric_limits<std::int32_t>::max())
             return fail(key, "an integer");
         out = static_cast<int>(number);
@@ -107,8 +106,8 @@ private:
     QString& error_;
 };
 
-bool ReadEvents(const QJsonArray& list, const QString& where,
-                std::vector<std::pair<std::int32_t, QString>>& out, QString& error) {
+bool ReadEvents(const QJsonArray& list, const QString& where, std::vector<std::pair<std::int32_t, QString>>& out,
+                QString& error) {
     for (const QJsonValue& entry : list) {
         if (!entry.isObject()) {
             error = where + QStringLiteral(": every event must be an object");
@@ -132,10 +131,8 @@ bool ReadSettings(const QJsonObject& object, const QString& where, WindowSetting
         !reader.integer("height", out.height) || !reader.integer("left", out.left, 0) ||
         !reader.integer("top", out.top, 0) || !reader.boolean("centred", out.centred, true) ||
         !reader.text("border", border, QStringLiteral("sizable")) ||
-        !reader.boolean("minButton", out.minButton, true) ||
-        !reader.boolean("maxButton", out.maxButton, true) ||
-        !reader.boolean("escCloses", out.escCloses, false) ||
-        !reader.boolean("taskbar", out.taskbar, true))
+        !reader.boolean("minButton", out.minButton, true) || !reader.boolean("maxButton", out.maxButton, true) ||
+        !reader.boolean("escCloses", out.escCloses, false) || !reader.boolean("taskbar", out.taskbar, true))
         return false;
     if (border != QLatin1String("sizable") && border != QLatin1String("fixed"))
         return reader.fail("border", "\"sizable\" or \"fixed\"");
@@ -153,12 +150,11 @@ bool ReadComponent(const QJsonValue& entry, const QString& where, ComponentRecor
     const QJsonObject object = entry.toObject();
     Reader reader(object, where, error);
     QJsonArray geometry, events;
-    if (!reader.text("kind", out.kind) || !reader.integer("id", out.id) ||
-        !reader.text("name", out.name, QString()) || !reader.integer("parent", out.parent, 0) ||
-        !reader.array("geometry", geometry, true) || !reader.boolean("visible", out.visible, true) ||
-        !reader.boolean("enabled", out.enabled, true) || !reader.boolean("tabStop", out.tabStop, false) ||
-        !reader.integer("tabIndex", out.tabIndex, 0) || !reader.array("events", events, false) ||
-        !reader.object("properties", out.properties, false))
+    if (!reader.text("kind", out.kind) || !reader.integer("id", out.id) || !reader.text("name", out.name, QString()) ||
+        !reader.integer("parent", out.parent, 0) || !reader.array("geometry", geometry, true) ||
+        !reader.boolean("visible", out.visible, true) || !reader.boolean("enabled", out.enabled, true) ||
+        !reader.boolean("tabStop", out.tabStop, false) || !reader.integer("tabIndex", out.tabIndex, 0) ||
+        !reader.array("events", events, false) || !reader.object("properties", out.properties, false))
         return false;
     int* const place[] = {&out.left, &out.top, &out.width, &out.height};
     if (geometry.size() != 4) return reader.fail("geometry", "[left, top, width, height]");
@@ -204,8 +200,8 @@ std::vector<FormSource> ProgramSources() {
     for (const EmbeddedFile& file : EmbeddedFiles()) {
         const QString name = QString::fromUtf8(file.name);
         if (!name.endsWith(QLatin1String(".json"))) continue;
-        sources.push_back({name, QByteArray(reinterpret_cast<const char*>(file.data),
-                                            static_cast<qsizetype>(file.size))});
+        sources.push_back(
+            {name, QByteArray(reinterpret_cast<const char*>(file.data), static_cast<qsizetype>(file.size))});
     }
     return sources;
 }
@@ -225,9 +221,8 @@ bool ParseWindowTemplate(const QByteArray& json, WindowTemplate& out, QString& e
     int format = 0;
     QJsonObject settings;
     QJsonArray events, components;
-    if (!reader.integer("format", format) || !reader.integer("id", out.id) ||
-        !reader.integer("selfId", out.selfId) || !reader.text("name", out.name, QString()) ||
-        !reader.object("settings", settings, true) ||
+    if (!reader.integer("format", format) || !reader.integer("id", out.id) || !reader.integer("selfId", out.selfId) ||
+        !reader.text("name", out.name, QString()) || !reader.object("settings", settings, true) ||
         !reader.array("events", events, false) || !reader.array("components", components, false))
         return false;
     if (format != 1) return reader.fail("format", "1");
@@ -243,8 +238,7 @@ bool ParseWindowTemplate(const QByteArray& json, WindowTemplate& out, QString& e
     return CheckComponentTree(out, error);
 }
 
-bool ReadWindowTemplates(const std::vector<FormSource>& sources, std::vector<WindowTemplate>& out,
-                         QString& error) {
+bool ReadWindowTemplates(const std::vector<FormSource>& sources, std::vector<WindowTemplate>& out, QString& error) {
     out.clear();
     std::set<std::int32_t> ids;
     for (const FormSource& source : sources) {

@@ -19,8 +19,8 @@ inline constexpr char kFormDataFault[] = "载入窗口模板数据段出错!";
 
 struct WindowSettings {
     QString title;
-    int width = 0, height = 0;      // outer size, frame included
-    int left = 0, top = 0;          // used when not centred
+    int width = 0, height = 0;  // outer size, frame included
+    int left = 0, top = 0;      // used when not centred
     bool centred = true;
     bool sizable = true;
     bool minButton = true, maxButton = true;
@@ -31,21 +31,21 @@ struct WindowSettings {
 
 // One component of a form definition.
 struct ComponentRecord {
-    QString kind;                 // "Label", "EditBox", "ListBox", ...
+    QString kind;  // "Label", "EditBox", "ListBox", ...
     std::int32_t id = 0;
-    QString name;                 // unique within its window
-    std::int32_t parent = 0;      // 0: the window's client area, else a component id
+    QString name;             // unique within its window
+    std::int32_t parent = 0;  // 0: the window's client area, else a component id
     int left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
     bool enabled = true;
     bool tabStop = false;
     int tabIndex = 0;
     std::vector<std::pair<std::int32_t, QString>> events;  // event number, routine name
-    QJsonObject properties;       // the kind's own settings; "version" inside
+    QJsonObject properties;                                // the kind's own settings; "version" inside
 };
 
 struct WindowTemplate {
-    QString source;                 // file name, for messages
+    QString source;  // file name, for messages
     std::int32_t id = 0;
     std::int32_t selfId = 0;
     QString name;
@@ -63,8 +63,7 @@ struct FormSource {
     QString name;
     QByteArray bytes;
 };
-bool ReadWindowTemplates(const std::vector<FormSource>& sources,
-                         std::vector<WindowTemplate>& out, QString& error);
+bool ReadWindowTemplates(const std::vector<FormSource>& sources, std::vector<WindowTemplate>& out, QString& error);
 
 // Start-up: the program's definitions (or the test's) read; a fault is the
 // runtime failure of the form data.

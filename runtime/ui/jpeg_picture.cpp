@@ -6,9 +6,9 @@
 
 #include <jpeglib.h>
 
+#include "runtime/failure.hpp"
 #include "runtime/ui/embedded.hpp"
 #include "runtime/ui/forms.hpp"
-#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {
@@ -51,8 +51,8 @@ bool Decode(Decoding& state, std::span<const unsigned char> bytes) {
     jpeg_read_header(&state.info, TRUE);
     state.info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&state.info);
-    state.picture = QImage(static_cast<int>(state.info.output_width),
-                           static_cast<int>(state.info.output_height), QImage::Format_RGB888);
+    state.picture = QImage(static_cast<int>(state.info.output_width), static_cast<int>(state.info.output_height),
+                           QImage::Format_RGB888);
     if (state.picture.isNull()) {
         std::snprintf(state.errors.message, sizeof state.errors.message, "picture too large");
         return false;

@@ -11,8 +11,8 @@
 namespace rt {
 
 struct DecodedJpeg {
-    std::optional<QImage> picture;   // RGB888, absent when decoding failed
-    std::string error;               // libjpeg's message when it failed
+    std::optional<QImage> picture;  // RGB888, absent when decoding failed
+    std::string error;              // libjpeg's message when it failed
 };
 
 // Decodes a whole JPEG file held in memory. A truncated, corrupt or foreign

@@ -12,7 +12,7 @@ namespace {
 Qt::Alignment AlignmentOf(const QJsonObject& block) {
     const QString h = block.value(QLatin1String("hAlign")).toString();
     const QString v = block.value(QLatin1String("vAlign")).toString();
-    Qt::Alignment alignment = h == QLatin1String("center") ? Qt::AlignHCenter
+    Qt::Alignment alignment = h == QLatin1String("center")  ? Qt::AlignHCenter
                               : h == QLatin1String("right") ? Qt::AlignRight
                                                             : Qt::AlignLeft;
     alignment |= v == QLatin1String("center") ? Qt::AlignVCenter : Qt::AlignTop;

@@ -17,8 +17,7 @@ public:
     using QListView::QListView;
 
 protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override {
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
         if (!index.isValid()) return QItemSelectionModel::NoUpdate;
         QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
         if (flags & (QItemSelectionModel::Toggle | QItemSelectionModel::Deselect))
@@ -84,7 +83,7 @@ ListBox::ListBox(const ComponentRecord& record, const ComponentContext& context)
     view_ = new ListView(context.parent);
     model_ = new ListModel(view_);
     const Border border = BorderFromJson(block.value(QLatin1String("border")));
-    view_->setFrameStyle(border == Border::Static ? (QFrame::Panel | QFrame::Sunken)
+    view_->setFrameStyle(border == Border::Static   ? (QFrame::Panel | QFrame::Sunken)
                          : border == Border::Single ? (QFrame::Box | QFrame::Plain)
                                                     : QFrame::NoFrame);
     view_->setLineWidth(1);

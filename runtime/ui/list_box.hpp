@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ui/component.hpp"
 #include "runtime/routines.hpp"
+#include "runtime/ui/component.hpp"
 
 namespace rt {
 
@@ -53,8 +53,8 @@ private:
             return std::string_view(texts).substr(item.textStart, item.textLength);
         }
     };
-    Rows shown_;    // what the view knows
-    Rows pending_;  // appended since the last flush
+    Rows shown_;            // what the view knows
+    Rows pending_;          // appended since the last flush
     bool replace_ = false;  // shown_ gives way to pending_ at the flush
     int rowHeight_ = 0;
 };
@@ -77,8 +77,8 @@ private:
     void scheduleFlush();
 
     std::function<Answer(std::int32_t, const EventArgs&)> raise_;
-    QListView* view_;      // owned by its parent widget
-    ListModel* model_;     // owned by view_
+    QListView* view_;   // owned by its parent widget
+    ListModel* model_;  // owned by view_
     bool flushQueued_ = false;
     mutable bool quiet_ = false;  // selection changes made by the list itself
 };

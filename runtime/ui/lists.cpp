@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "runtime/failure.hpp"
 #include "runtime/ui/combo_box.hpp"
 #include "runtime/ui/list_box.hpp"
 #include "runtime/ui/window.hpp"
-#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 template <typename Kind>
 Kind& KindAt(ComponentRef ref, const char* kindName) {
     if (auto* found = dynamic_cast<Kind*>(&FindComponent(ref))) return *found;
-    RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 的组件 " + std::to_string(ref.component) +
-                          " 不是" + kindName);
+    RuntimeFailure(
+        0, "窗口 " + std::to_string(ref.window) + " 的组件 " + std::to_string(ref.component) + " 不是" + kindName);
 }
 
 ListBox& ListBoxAt(ComponentRef ref) { return KindAt<ListBox>(ref, "列表框"); }
@@ -29,9 +29,7 @@ std::int32_t ListBoxAddItem(ComponentRef list, const Text& text, std::int32_t it
     return ListBoxAt(list).addItem(text, itemData);
 }
 
-std::int32_t ListBoxGetItemData(ComponentRef list, std::int32_t index) {
-    return ListBoxAt(list).itemData(index);
-}
+std::int32_t ListBoxGetItemData(ComponentRef list, std::int32_t index) { return ListBoxAt(list).itemData(index); }
 
 void ComboBoxClear(ComponentRef combo) { ComboBoxAt(combo).clear(); }
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "runtime/ui/qt_text.hpp"
 #include "runtime/ui/jpeg_picture.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {
@@ -40,15 +40,14 @@ public:
         QImage picture = name.isEmpty() ? QImage() : LoadEmbeddedPicture(name);
         const bool stretch = block.value("display").toString() == "stretch";
         std::optional<QColor> background;
-        if (block.value("backColor").isArray())
-            background = ColourFromJson(block.value("backColor"), QColor());
+        if (block.value("backColor").isArray()) background = ColourFromJson(block.value("backColor"), QColor());
         surface_ = new PictureSurface(context.parent, std::move(picture), stretch, background);
     }
 
     QWidget* widget() override { return surface_; }
 
 private:
-    PictureSurface* surface_;   // owned by its parent widget
+    PictureSurface* surface_;  // owned by its parent widget
 };
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/failure.hpp"
+#include "runtime/storage/run_directory.hpp"
 #include "runtime/ui/bindings.hpp"
 #include "runtime/ui/delivery_gate.hpp"
 #include "runtime/ui/forms.hpp"
 #include "runtime/ui/routines.hpp"
 #include "runtime/ui/window.hpp"
-#include "runtime/storage/run_directory.hpp"
-#include "runtime/failure.hpp"
 
 namespace rt {
 namespace {

@@ -12,9 +12,9 @@
 
 namespace rt {
 
-QString ToQString(const Text& ansi);                                // GBK -> Unicode
+QString ToQString(const Text& ansi);  // GBK -> Unicode
 QString ToQString(std::string_view ansi);
-Text FromQString(const QString& text);                              // Unicode -> GBK ("?" when no form)
-QColor ColourFromJson(const QJsonValue& value, QColor fallback);   // [r, g, b]
+Text FromQString(const QString& text);                            // Unicode -> GBK ("?" when no form)
+QColor ColourFromJson(const QJsonValue& value, QColor fallback);  // [r, g, b]
 
 }  // namespace rt

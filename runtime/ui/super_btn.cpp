@@ -8,14 +8,14 @@
 #include <QPixmap>
 
 #include "runtime/ui/events.hpp"
-#include "runtime/ui/qt_text.hpp"
 #include "runtime/ui/jpeg_picture.hpp"
+#include "runtime/ui/qt_text.hpp"
 
 namespace rt {
 namespace {
 
 struct ButtonSkin {
-    QPixmap out, in, disabled;   // plates, their transparent colour masked out
+    QPixmap out, in, disabled;  // plates, their transparent colour masked out
     QColor fgOut, fgIn, fgFocus;
     bool drawBorder = true;
     bool pressShift = true;
@@ -51,7 +51,7 @@ protected:
         QPainter painter(this);
         const bool held = isDown();
         const bool lit = hovered_ || held;
-        painter.fillRect(rect(), Qt::white);   // the plates hide it
+        painter.fillRect(rect(), Qt::white);  // the plates hide it
         if (skin_.drawBorder && (held || hovered_)) DrawEdge(painter, held);
         const QPoint shift = held && skin_.pressShift ? QPoint(1, 1) : QPoint(0, 0);
         const QPixmap& plate = !isEnabled() ? skin_.disabled : lit ? skin_.in : skin_.out;
@@ -110,8 +110,9 @@ public:
         button_ = new PictureButton(context.parent, std::move(skin));
         button_->setText(block.value("caption").toString());
         button_->setFocusPolicy(record.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        QObject::connect(button_, &QAbstractButton::clicked,
-                         [raise = context.raise] { if (raise) raise(kButtonClicked, {}); });
+        QObject::connect(button_, &QAbstractButton::clicked, [raise = context.raise] {
+            if (raise) raise(kButtonClicked, {});
+        });
     }
 
     QWidget* widget() override { return button_; }
@@ -128,7 +129,7 @@ public:
     }
 
 private:
-    PictureButton* button_;   // owned by its parent widget
+    PictureButton* button_;  // owned by its parent widget
 };
 
 }  // namespace

@@ -68,10 +68,8 @@ class TransLabel : public Component {
 public:
     TransLabel(const ComponentRecord& record, const ComponentContext& context) {
         const QJsonObject& block = record.properties;
-        const Qt::Alignment alignment =
-            block.value("hAlign").toString() == "right" ? Qt::AlignRight : Qt::AlignLeft;
-        text_ = new TransparentText(context.parent, ColourFromJson(block.value("textColor"), Qt::black),
-                                    alignment);
+        const Qt::Alignment alignment = block.value("hAlign").toString() == "right" ? Qt::AlignRight : Qt::AlignLeft;
+        text_ = new TransparentText(context.parent, ColourFromJson(block.value("textColor"), Qt::black), alignment);
         if (block.value("font").isObject()) {
             InstallFaceSubstitutes();
             text_->setFont(FontFromBlock(block.value("font").toObject(), text_->font()));
@@ -93,7 +91,7 @@ public:
     }
 
 private:
-    TransparentText* text_;   // owned by its parent widget
+    TransparentText* text_;  // owned by its parent widget
 };
 
 }  // namespace

@@ -75,8 +75,8 @@ RuntimeWindow::~RuntimeWindow() {
 
 void RuntimeWindow::applySettings() {
     const WindowSettings& settings = form_.settings;
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
     if (settings.minButton) flags |= Qt::WindowMinimizeButtonHint;
     if (settings.maxButton) flags |= Qt::WindowMaximizeButtonHint;
     if (!settings.taskbar) flags |= Qt::Tool;
@@ -103,8 +103,8 @@ void RuntimeWindow::applySettings() {
 // The client area is the form's outer size less the frame, and the frame
 // goes where the form's centring placed it.
 void RuntimeWindow::fitToOuterRect(const QMargins& frame) {
-    const QSize client = (outerRect_.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
-                             .expandedTo(QSize(0, 0));
+    const QSize client =
+        (outerRect_.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom())).expandedTo(QSize(0, 0));
     // Place and size change in one step, so the window is never seen half
     // fitted; a fixed size is let go first and held again after.
     const bool fixed = !form_.settings.sizable;
@@ -141,8 +141,8 @@ Component& RuntimeWindow::buildComponent(const ComponentRecord& record) {
     byId_.emplace(id, &component);
     byWidget_.emplace(widget, &component);
     placed_.push_back({id, std::move(made)});
-    const bool genericBound = std::any_of(record.events.begin(), record.events.end(),
-                                          [](const auto& event) { return event.first < 0; });
+    const bool genericBound =
+        std::any_of(record.events.begin(), record.events.end(), [](const auto& event) { return event.first < 0; });
     if (genericBound) InstallGenericEvents(component, raise, isBound(id, kMouseMove));
     return component;
 }
@@ -196,8 +196,7 @@ void RuntimeWindow::open() {
 }
 
 void RuntimeWindow::bringForward() {
-    if (isMinimized())
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     QWidget::raise();
     activateWindow();
@@ -334,7 +333,8 @@ bool RuntimeWindow::focusNextPrevChild(bool next) {
     const QWidget* focused = focusWidget();
     int current = -1;
     for (int i = 0; i < count && current < 0; ++i)
-        if (focused != nullptr && (usable[i] == focused || usable[i]->isAncestorOf(focused) || FocusTaker(usable[i]) == focused))
+        if (focused != nullptr &&
+            (usable[i] == focused || usable[i]->isAncestorOf(focused) || FocusTaker(usable[i]) == focused))
             current = i;
     const int target = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
     usable[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "runtime/component_ref.hpp"
-#include "runtime/ui/component.hpp"
-#include "runtime/ui/bindings.hpp"
-#include "runtime/ui/forms.hpp"
 #include "runtime/routines.hpp"
+#include "runtime/ui/bindings.hpp"
+#include "runtime/ui/component.hpp"
+#include "runtime/ui/forms.hpp"
 
 namespace rt {
 
@@ -77,14 +77,14 @@ private:
     void focusFirstTabStop();
 
     const WindowTemplate form_;
-    std::vector<Placed> placed_;                       // stored order
+    std::vector<Placed> placed_;  // stored order
     std::unordered_map<std::int32_t, Component*> byId_;
     std::unordered_map<const QWidget*, Component*> byWidget_;
     std::unordered_map<std::int64_t, BoundRoutine> bindings_;
     std::vector<Component*> tabOrder_;
-    Text title_;                                       // as last written, byte for byte
-    QRect outerRect_;                                  // where the form puts the frame
-    bool ready_ = false;                               // built and opened: events flow
+    Text title_;          // as last written, byte for byte
+    QRect outerRect_;     // where the form puts the frame
+    bool ready_ = false;  // built and opened: events flow
     bool open_ = true;
     QPoint reportedPos_;
     QSize reportedSize_;

@@ -18,20 +18,20 @@
 #include <memory>
 #include <string>
 
-#include "app/globals.hpp"
 #include "app/entry.hpp"
-#include "app/show_snippet.hpp"
+#include "app/globals.hpp"
 #include "app/ids.hpp"
+#include "app/show_snippet.hpp"
 #include "runtime/code_edit.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/ui/window.hpp"
 #include "runtime/components.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/lists.hpp"
 #include "runtime/program.hpp"
-#include "runtime/testing/testing.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/testing/testing.hpp"
+#include "runtime/ui/window.hpp"
 
 namespace {
 

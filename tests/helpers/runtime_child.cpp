@@ -11,10 +11,10 @@
 #include <string>
 
 #include "runtime/components.hpp"
-#include "runtime/ui/events.hpp"
 #include "runtime/program.hpp"
-#include "runtime/testing/testing.hpp"
 #include "runtime/routines.hpp"
+#include "runtime/testing/testing.hpp"
+#include "runtime/ui/events.hpp"
 #include "support/runtime_forms.hpp"
 
 using testforms::Form;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "runtime/codepage.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
-#include "runtime/file_errors.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;

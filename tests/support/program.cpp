@@ -10,16 +10,15 @@
 
 #include "app/entry.hpp"
 #include "app/globals.hpp"
-#include "app/entry.hpp"
 #include "app/ids.hpp"
 #include "runtime/codepage.hpp"
-#include "runtime/ui/qt_text.hpp"
-#include "runtime/ui/window.hpp"
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/program.hpp"
-#include "runtime/testing/testing.hpp"
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/testing/testing.hpp"
+#include "runtime/ui/qt_text.hpp"
+#include "runtime/ui/window.hpp"
 #include "support/fixture.hpp"
 
 namespace testsupport {
@@ -30,9 +29,7 @@ DataFolder::DataFolder() { dir_.setAutoRemove(true); }
 
 std::string DataFolder::path() const { return dir_.path().toStdString(); }
 
-std::string DataFolder::file(std::string_view relativeUtf8) const {
-    return path() + "/" + std::string(relativeUtf8);
-}
+std::string DataFolder::file(std::string_view relativeUtf8) const { return path() + "/" + std::string(relativeUtf8); }
 
 void DataFolder::write(std::string_view relativeUtf8, const std::string& bytes) const {
     WriteFile(file(relativeUtf8), bytes);
@@ -57,9 +54,7 @@ std::string DataFolder::snippetIndex() const { return read("代码数据.Q-DB");
 
 std::string DataFolder::categoryIndex() const { return read("代码分类.Q-DB"); }
 
-std::string DataFolder::content(std::string_view id) const {
-    return read("代码目录/" + std::string(id) + ".Q-Code");
-}
+std::string DataFolder::content(std::string_view id) const { return read("代码目录/" + std::string(id) + ".Q-Code"); }
 
 Program::Program(const DataFolder& folder) : Program(folder.path()) {}
 
@@ -122,8 +117,8 @@ BoxAnswers::~BoxAnswers() { rt::SetModalBoxHookForTesting(nullptr); }
 
 #include <QAbstractItemView>
 
-#include "runtime/ui/code_style_edit.hpp"
 #include "runtime/lists.hpp"
+#include "runtime/ui/code_style_edit.hpp"
 
 namespace testsupport {
 

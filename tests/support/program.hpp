@@ -23,7 +23,7 @@ std::string Gbk(std::string_view utf8);
 class DataFolder {
 public:
     DataFolder();
-    std::string path() const;                 // UTF-8, no trailing "/"
+    std::string path() const;  // UTF-8, no trailing "/"
     std::string file(std::string_view relativeUtf8) const;
     void write(std::string_view relativeUtf8, const std::string& bytes) const;
     std::string read(std::string_view relativeUtf8) const;

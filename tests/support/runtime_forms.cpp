@@ -6,8 +6,8 @@
 #include <array>
 #include <utility>
 
-#include "runtime/testing/testing.hpp"
 #include "runtime/routines.hpp"
+#include "runtime/testing/testing.hpp"
 
 namespace testforms {
 namespace {
@@ -37,9 +37,9 @@ void RegisterAll(std::integer_sequence<int, Slots...>) {
 }  // namespace
 
 std::string ToJson(const Form& form) {
-    QJsonObject settings{{"title", "test"},       {"width", form.width},   {"height", form.height},
-                         {"centred", true},       {"border", "sizable"},   {"minButton", true},
-                         {"maxButton", true},     {"escCloses", true},     {"background", QJsonArray{77, 77, 77}}};
+    QJsonObject settings{{"title", "test"},   {"width", form.width}, {"height", form.height},
+                         {"centred", true},   {"border", "sizable"}, {"minButton", true},
+                         {"maxButton", true}, {"escCloses", true},   {"background", QJsonArray{77, 77, 77}}};
     for (auto it = form.settings.begin(); it != form.settings.end(); ++it) settings.insert(it.key(), it.value());
     QJsonArray components;
     for (const Comp& comp : form.components) {

@@ -51,7 +51,7 @@ constexpr int kRecorders = 16;
 QString Recorder(int slot);
 void RegisterRecorders();
 std::vector<Record>& Log();
-std::vector<int> Slots();          // the slots of Log(), in order
+std::vector<int> Slots();  // the slots of Log(), in order
 void SetAnswer(int slot, rt::Answer answer);
 // Clears the log and the answers.
 void ResetRecorders();

@@ -89,9 +89,9 @@ XServer::XServer() {
     EndWithTheTest(server_);
     // No key repeat: xdotool holds each key for a moment, and on a busy
     // machine that moment can outlast the repeat delay and type it twice.
-    server_.start("Xvfb", {"-displayfd", QString::number(pipe[1]), "-screen", "0",
-                           QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), "-nolisten", "tcp",
-                           "-noreset", "-r"});
+    server_.start("Xvfb",
+                  {"-displayfd", QString::number(pipe[1]), "-screen", "0",
+                   QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), "-nolisten", "tcp", "-noreset", "-r"});
     const bool started = server_.waitForStarted();
     ::close(pipe[1]);
     const QString number = started ? ReadDisplayNumber(pipe[0], kPatienceMs) : QString();
@@ -142,15 +142,14 @@ QString RunTool(const QString& program, const QStringList& arguments) {
 
 QRect ScreenWindow::client() const {
     const QString info = RunTool("xwininfo", {"-id", id});
-    return QRect(Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
-                 Field(info, "Width:"), Field(info, "Height:"));
+    return QRect(Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"), Field(info, "Width:"),
+                 Field(info, "Height:"));
 }
 
 QMargins ScreenWindow::frame() const {
     // _NET_FRAME_EXTENTS: left, right, top, bottom.
     const QString extents = RunTool("xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
-    const QRegularExpressionMatch match =
-        QRegularExpression(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))").match(extents);
+    const QRegularExpressionMatch match = QRegularExpression(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))").match(extents);
     if (!match.hasMatch()) return {};
     return QMargins(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(),
                     match.captured(4).toInt());
@@ -175,8 +174,8 @@ ScreenWindow WaitForWindowOver(QPoint screen, const ScreenWindow& besides, int t
     ScreenWindow found;
     WaitUntil(
         [&] {
-            const QStringList ids = RunTool("xdotool", {"search", "--onlyvisible", "--class", "varnelo"})
-                                        .split('\n', Qt::SkipEmptyParts);
+            const QStringList ids =
+                RunTool("xdotool", {"search", "--onlyvisible", "--class", "varnelo"}).split('\n', Qt::SkipEmptyParts);
             for (const QString& id : ids) {
                 const ScreenWindow window{id.trimmed()};
                 if (window.id == besides.id || !window.client().contains(screen)) continue;
@@ -190,8 +189,11 @@ ScreenWindow WaitForWindowOver(QPoint screen, const ScreenWindow& besides, int t
 }
 
 bool WindowGone(const ScreenWindow& window, int timeoutMs) {
-    return WaitUntil([&] { return !RunTool("xwininfo", {"-id", window.id}).contains("Map State: IsViewable"); },
-                   timeoutMs);
+    return WaitUntil(
+        [&] {
+            return !RunTool("xwininfo", {"-id", window.id}).contains("Map State: IsViewable");
+        },
+        timeoutMs);
 }
 
 bool WaitForFocus(const ScreenWindow& window, int timeoutMs) {

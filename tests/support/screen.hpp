@@ -83,7 +83,7 @@ bool WaitForFocus(const ScreenWindow& window, int timeoutMs = kPatienceMs);
 void MovePointer(QPoint screen);
 void ClickAt(QPoint screen, int button = 1);
 void TypeKeys(const QString& latinText);
-void PressKeys(const QString& keys);   // xdotool key names, e.g. "ctrl+z"
+void PressKeys(const QString& keys);  // xdotool key names, e.g. "ctrl+z"
 void Drag(QPoint from, QPoint to);
 
 QImage GrabScreen();

@@ -20,15 +20,14 @@ inline constexpr unsigned CP_UTF8 = 65001;
 // dstUnits 0 the result is the number of units needed; otherwise the units
 // written, or 0 when the buffer is too small. Bytes that form no character
 // are replaced by U+FFFD and the conversion goes on.
-int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLength,
-                        char16_t* dst, int dstUnits);
+int MultiByteToWideChar(unsigned codePage, unsigned flags, const char* src, int srcLength, char16_t* dst, int dstUnits);
 
 // UTF-16 units to bytes of codePage (CP_UTF8 or CP_ACP/936). srcLength -1
 // means up to and including the terminating zero. With dst null and dstBytes
 // 0 the result is the number of bytes needed. A character with no form in the
 // ANSI code page becomes defaultChar ("?" when null) and *usedDefault is set.
-int WideCharToMultiByte(unsigned codePage, unsigned flags, const char16_t* src, int srcLength,
-                        char* dst, int dstBytes, const char* defaultChar, int* usedDefault);
+int WideCharToMultiByte(unsigned codePage, unsigned flags, const char16_t* src, int srcLength, char* dst, int dstBytes,
+                        const char* defaultChar, int* usedDefault);
 
 // Whole-string conveniences over the two functions above, for the runtime's
 // own boundaries (widgets, file names) and for the program's literals, which

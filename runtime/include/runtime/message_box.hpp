@@ -17,7 +17,6 @@ inline constexpr std::int32_t IDNO = 6;
 // Shows the message in the given style; the caption is "信息：" when none is
 // given. The answer: 0 OK, 1 Cancel, 2 Abort, 3 Retry, 4 Ignore, 5 Yes, 6 No;
 // any other outcome (the box closed without an answer) gives 0.
-std::int32_t ShowMessageBox(const Text& message, std::int32_t style,
-                            const std::optional<Text>& caption = std::nullopt);
+std::int32_t ShowMessageBox(const Text& message, std::int32_t style, const std::optional<Text>& caption = std::nullopt);
 
 }  // namespace rt

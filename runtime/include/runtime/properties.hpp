@@ -14,9 +14,9 @@ enum PropertyIndex : std::int32_t {
     kTop = 1,
     kWidth = 2,
     kHeight = 3,
-    kCaption = 8,            // caption, content or title
-    kListSelection = 16,     // ListBox current selection
-    kComboSelection = 19,    // ComboBox current selection
+    kCaption = 8,          // caption, content or title
+    kListSelection = 16,   // ListBox current selection
+    kComboSelection = 19,  // ComboBox current selection
 };
 
 // A property's value: an integer or a text, by the property.

@@ -132,8 +132,7 @@ Text LeftText(const Text& text, std::int32_t count);
 // 1-based byte position of the first match at or after start, or -1. Matches
 // never begin on the second byte of a double-byte character; for the search
 // every byte of 0x80 or above starts one, 0x80 and 0xFF included.
-std::int32_t FindInText(const Text& text, const Text& sought, std::int32_t start = 1,
-                        bool ignoreCase = false);
+std::int32_t FindInText(const Text& text, const Text& sought, std::int32_t start = 1, bool ignoreCase = false);
 
 // Blocks count in 64 bits: a content file's wide form can pass 2 GiB.
 std::int64_t GetByteBlockLength(const ByteBlock& block);
