@@ -18,19 +18,6 @@
 namespace app {
 namespace {
 
-// The viewer's UTF-8 text in the ANSI code page; characters with no GBK form
-// become "?", as the clipboard's ANSI form of the text would give them.
-rt::Text Utf8ToAnsiText(const rt::ByteBlock& utf8) {
-    const auto length = static_cast<int>(utf8.size());
-    const int units = rt::MultiByteToWideChar(rt::CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-    std::u16string wide(static_cast<std::size_t>(units), u'\0');
-    rt::MultiByteToWideChar(rt::CP_UTF8, 0, utf8.data(), length, wide.data(), units);
-    const int bytes = rt::WideCharToMultiByte(rt::CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(bytes), '\0');
-    rt::WideCharToMultiByte(rt::CP_ACP, 0, wide.data(), units, ansi.data(), bytes, nullptr, nullptr);
-    return rt::Text(std::move(ansi));
-}
-
 // Writes the title and the category chosen in SnippetWindow into the entry.
 void WriteSnippetKeys(const rt::Text& section, WriteReport& report) {
     const rt::Text title = rt::ReadComponentProperty(snippet_window::kTitleBox, rt::kCaption).ToText();
@@ -52,6 +39,17 @@ void WriteSnippetContent(const rt::Text& section, WriteReport& report) {
 }
 
 }  // namespace
+
+rt::Text Utf8ToAnsiText(const rt::ByteBlock& utf8) {
+    const auto length = static_cast<int>(utf8.size());
+    const int units = rt::MultiByteToWideChar(rt::CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    std::u16string wide(static_cast<std::size_t>(units), u'\0');
+    rt::MultiByteToWideChar(rt::CP_UTF8, 0, utf8.data(), length, wide.data(), units);
+    const int bytes = rt::WideCharToMultiByte(rt::CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(bytes), '\0');
+    rt::WideCharToMultiByte(rt::CP_ACP, 0, wide.data(), units, ansi.data(), bytes, nullptr, nullptr);
+    return rt::Text(std::move(ansi));
+}
 
 void OnAddSnippetClicked() { rt::LoadWindow(kSnippetWindow, 0, false); }
 

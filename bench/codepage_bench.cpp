@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/save_snippet.hpp"
 #include "app/show_snippet.hpp"
 #include "runtime/codepage.hpp"
 #include "runtime/text.hpp"
@@ -51,16 +52,8 @@ std::string UserDefinedText() {
         "\xBA\xAF\xCA\xFD\xA1\x40\xD7\xA2\xCA\xCD\r\n");
 }
 
-std::string SaveForm(const rt::ByteBlock& utf8) {
-    const auto length = static_cast<int>(utf8.size());
-    const int units = rt::MultiByteToWideChar(rt::CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-    std::u16string wide(static_cast<std::size_t>(units), u'\0');
-    rt::MultiByteToWideChar(rt::CP_UTF8, 0, utf8.data(), length, wide.data(), units);
-    const int bytes = rt::WideCharToMultiByte(rt::CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(bytes), '\0');
-    rt::WideCharToMultiByte(rt::CP_ACP, 0, wide.data(), units, ansi.data(), bytes, nullptr, nullptr);
-    return ansi;
-}
+// What the save writes: the program's own conversion.
+std::string SaveForm(const rt::ByteBlock& utf8) { return app::Utf8ToAnsiText(utf8).bytes(); }
 
 template <typename Work>
 double MedianMs(Work&& work) {
