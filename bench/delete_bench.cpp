@@ -68,10 +68,4 @@ void MeasureSize(int size, int repeat) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const Options options = ParseOptions(argc, argv, 15);
-    for (const int size : options.sizes) MeasureSize(size, options.repeat);
-    return 0;
-}
+int main(int argc, char** argv) { return RunEachSize(argc, argv, 15, MeasureSize); }

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/ids.hpp"
+#include "common/library.hpp"
 #include "support/program.hpp"
 
 using namespace app::main_window;
@@ -47,25 +48,10 @@ double FileMb(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) / kMegabyte : 0.0;
 }
 
-// Code as users keep it: mostly ASCII, with Chinese comments and names.
-std::string SnippetText(std::size_t bytes) {
-    const std::string lines[] = {
-        Gbk("<td class=\"name\">变量名称</td> <!-- 代码 -->\r\n"),
-        "function next(x) { return x + 1; }\r\n",
-        Gbk("    // 函数：取下一个编号\r\n"),
-        "    for (int i = 0; i < count; i++) { total += values[i]; }\r\n",
-    };
-    std::string text;
-    text.reserve(bytes);
-    for (std::size_t line = 0; text.size() + 80 < bytes; ++line) text += lines[line % std::size(lines)];
-    text.append(bytes - text.size(), ' ');
-    return text;
-}
-
 void WriteShowFolder(const DataFolder& folder) {
     folder.writeSnippetIndex("[1]\r\n代码名称=small\r\n[系统信息]\r\n当前编号=2\r\n[2]\r\n代码名称=huge\r\n");
     folder.writeContent("1", "int a;");
-    folder.writeContent("2", SnippetText(50 * kMegabyte));
+    folder.writeContent("2", bench::LargeContent(50 * kMegabyte));
 }
 
 void WriteChineseShowFolder(const DataFolder& folder) {
@@ -90,7 +76,7 @@ void WriteSearchFolder(const DataFolder& folder) {
         index += "[" + std::to_string(id) + "]\r\n" + Gbk("代码名称=") + title + "\r\n" + Gbk("代码分类=分类") +
                  std::to_string(1 + id % 2) + "\r\n";
         if (id == 1) index += Gbk("[系统信息]\r\n当前编号=300000\r\n");
-        if (id <= 3000) folder.writeContent(std::to_string(id), SnippetText(2048));
+        if (id <= 3000) folder.writeContent(std::to_string(id), bench::LargeContent(2048));
     }
     folder.write("代码数据.Q-DB", index);
 }

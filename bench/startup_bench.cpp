@@ -4,7 +4,6 @@
 // QFile, parsed, its titles decoded and shown in a QListView. Both run in
 // this process after the application object exists; the INI store's copy is
 // dropped before each of our runs, so each reads the index afresh.
-#include <QApplication>
 
 #include <string>
 #include <vector>
@@ -60,10 +59,4 @@ void MeasureSize(int size, int repeat) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const Options options = ParseOptions(argc, argv, 9);
-    for (const int size : options.sizes) MeasureSize(size, options.repeat);
-    return 0;
-}
+int main(int argc, char** argv) { return RunEachSize(argc, argv, 9, MeasureSize); }

@@ -1,5 +1,7 @@
 #include "common/measure.hpp"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +82,14 @@ void Fail(const std::string& what) {
     std::fflush(stdout);
     std::fprintf(stderr, "benchmark failed: %s\n", what.c_str());
     std::exit(1);
+}
+
+int RunEachSize(int argc, char** argv, int defaultRepeat, const std::function<void(int size, int repeat)>& measure) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const Options options = ParseOptions(argc, argv, defaultRepeat);
+    for (const int size : options.sizes) measure(size, options.repeat);
+    return 0;
 }
 
 }  // namespace bench

@@ -34,6 +34,11 @@ struct MoreOption {
 Options ParseOptions(int argc, char** argv, int defaultRepeat, const std::vector<MoreOption>& more = {},
                      std::vector<int> defaultSizes = {1000, 10000, 100000});
 
+// The main routine of a job benchmark: the application object on Qt's
+// offscreen platform unless one is named, the command line read, and the
+// measure run once for each library size.
+int RunEachSize(int argc, char** argv, int defaultRepeat, const std::function<void(int size, int repeat)>& measure);
+
 double Median(std::vector<double> values);
 
 // Medians of our side and the peer's. Each runs once untimed to warm the
