@@ -9,8 +9,14 @@ rt::TextArray CategoryListSections;
 
 void RecordListedSection(rt::TextArray& sections, std::int32_t row, const rt::Text& section) {
     if (row < 0) return;
-    if (static_cast<std::size_t>(row) >= sections.size()) sections.resize(static_cast<std::size_t>(row) + 1);
-    sections.set(static_cast<std::size_t>(row), section);
+    const auto at = static_cast<std::size_t>(row);
+    // Rows come one after the other as a list is filled.
+    if (at == sections.size()) {
+        sections.push_back(section);
+        return;
+    }
+    if (at > sections.size()) sections.resize(at + 1);
+    sections.set(at, section);
 }
 
 rt::Text ListedSection(const rt::TextArray& sections, rt::ComponentRef list, std::int32_t row) {

@@ -204,6 +204,12 @@ void IniStoreTest::matchesNamesIgnoringAsciiCase_data() {
     QTest::newRow("letter after 0x80") << QByteArray("\x80z") << QByteArray("\xFFK") << QByteArray("4");
     QTest::newRow("letter after 0xFF and a double-byte character")
         << QByteArray("\xFF") + G("代b") << G("键") << QByteArray("5");
+    // Names longer than a machine word, with the other case in the first
+    // word and in the last, overlapping one.
+    QTest::newRow("long names, other case") << QByteArray("lONGsectionNAMe_7") << QByteArray("KEY_OF_SEVEN")
+                                            << QByteArray("6");
+    // '@' and '`', '[' and '{' differ in the case bit but are no letters.
+    QTest::newRow("case bit of a non-letter") << QByteArray("x`{") << QByteArray("k") << QByteArray();
 }
 
 void IniStoreTest::matchesNamesIgnoringAsciiCase() {
@@ -211,14 +217,14 @@ void IniStoreTest::matchesNamesIgnoringAsciiCase() {
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, expected);
     Put(rt::Utf8ToAnsi("[Alpha]\r\nKey=1\r\n[节Ab]\r\n键Cd=2\r\n[丟]\r\n名=3\r\n") + "[\x80Z]\r\n\xFFk=4\r\n[\xFF" +
-        rt::Utf8ToAnsi("代B]\r\n键=5\r\n"));
+        rt::Utf8ToAnsi("代B]\r\n键=5\r\n") + "[LongSectionName_7]\r\nkey_of_seven=6\r\n[x@[]\r\nk=7\r\n");
     QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), expected);
     // A write finds the same line and changes it, adding nothing.
     const std::string before = OnDisk();
     QVERIFY(rt::WriteIniValue(IndexPath(), T(section), T(key), Text(std::string_view("9"))));
     if (!expected.isEmpty()) {
         QCOMPARE(OnDisk().size(), before.size());
-        QCOMPARE(rt::ListIniSections(IndexPath()).size(), std::size_t{5});
+        QCOMPARE(rt::ListIniSections(IndexPath()).size(), std::size_t{7});
     }
     QCOMPARE(B(rt::ReadIniValue(IndexPath(), T(section), T(key))), QByteArray("9"));
 }

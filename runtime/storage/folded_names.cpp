@@ -4,6 +4,20 @@
 
 namespace rt {
 
+bool detail::FoldedEqualByteByByte(std::string_view left, std::string_view right) {
+    for (std::size_t at = 0; at < left.size(); ++at) {
+        const unsigned char a = static_cast<unsigned char>(left[at]);
+        const unsigned char b = static_cast<unsigned char>(right[at]);
+        if (IsGbkLeadByte(a)) {
+            if (a != b || (at + 1 < left.size() && left[at + 1] != right[at + 1])) return false;
+            ++at;
+        } else if (a != b && FoldAsciiLetter(a) != FoldAsciiLetter(b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::uint64_t FoldedHash(std::string_view name, std::uint64_t seed) {
     // FNV-1a over the folded bytes; names are short.
     std::uint64_t hash = 0xcbf29ce484222325ull ^ (seed * 0x9E3779B97F4A7C15ull);

@@ -7,26 +7,30 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/text.hpp"
 #include "runtime/text/gbk_bytes.hpp"
 
 namespace rt {
 
 std::uint64_t FoldedHash(std::string_view name, std::uint64_t seed = 0);
 
-// Inline and without memcmp: names are a few bytes, compared by the million.
+namespace detail {
+
+// The pairs that differ in the case bit alone, walked byte by byte.
+bool FoldedEqualByteByByte(std::string_view left, std::string_view right);
+
+}  // namespace detail
+
+// Inline: names are a few bytes, compared by the million. Most pairs are
+// equal byte for byte, or differ in a bit that no letter case explains (the
+// neighbouring section "12344" for "12345"); a word-wise look settles both,
+// and only a difference in the case bit alone is walked byte by byte.
 inline bool FoldedEqual(std::string_view left, std::string_view right) {
     if (left.size() != right.size()) return false;
-    for (std::size_t at = 0; at < left.size(); ++at) {
-        const unsigned char a = static_cast<unsigned char>(left[at]);
-        const unsigned char b = static_cast<unsigned char>(right[at]);
-        if (IsGbkLeadByte(a)) {
-            if (a != b || (at + 1 < left.size() && left[at + 1] != right[at + 1])) return false;
-            ++at;
-        } else if (a != b && FoldAsciiLetter(a) != FoldAsciiLetter(b)) {
-            return false;
-        }
-    }
-    return true;
+    const std::uint64_t differing = detail::DifferingBits(left.data(), right.data(), left.size());
+    if (differing == 0) return true;
+    if ((differing & ~0x2020202020202020ull) != 0) return false;
+    return detail::FoldedEqualByteByByte(left, right);
 }
 
 // An open-addressing table from a name's folded hash to a record number. It

@@ -104,9 +104,18 @@ public:
         // A listing reads one file over and over: the last path, already
         // looked at in this delivery, needs nothing more.
         if (!forWrite && lastEpoch_ == CurrentDeliveryEpoch() && lastFile_->loaded && lastFile_->readError == 0 &&
-            path == lastPath_)
+            detail::SameBytes(path, lastPath_))
             return *lastFile_;
         return LocateAfresh(path, forWrite);
+    }
+
+    // The document of that last file when it is readable and ANSI, which is
+    // what a listing's reads of values meet; null otherwise.
+    const IniDocument* LastAnsiDocument(std::string_view path) const {
+        if (lastEpoch_ != CurrentDeliveryEpoch() || !lastFile_->loaded || lastFile_->readError != 0 ||
+            lastFile_->form.encoding != IniEncoding::Ansi || !detail::SameBytes(path, lastPath_))
+            return nullptr;
+        return &lastFile_->document;
     }
 
     CachedIniFile& LocateAfresh(std::string_view path, bool forWrite) {
@@ -356,11 +365,10 @@ TextArray ListIniSections(const Text& path) {
     return *file.names;
 }
 
-Text ReadIniValue(const Text& path, const Text& section, const Text& key) {
-    const std::string_view filePath = SkipLeadingControls(path.view());
-    const std::string_view sectionName = NameArgument(section);
-    const std::string_view keyName = NameArgument(key);
-    if (filePath.empty() || sectionName.empty() || keyName.empty()) return Text();
+namespace {
+
+[[gnu::noinline]] Text ReadValueOfFile(std::string_view filePath, std::string_view sectionName,
+                                       std::string_view keyName) {
     const CachedIniFile& file = Store().Locate(filePath, false);
     if (file.readError != 0) {
         RecordFileError(file.readError);
@@ -375,6 +383,24 @@ Text ReadIniValue(const Text& path, const Text& section, const Text& key) {
     const std::optional<std::string_view> value =
         file.document.Value(InFileText(file.form, sectionName), InFileText(file.form, keyName), std::string_view::npos);
     return value ? Text(IniDocument::CutValue(AnsiOfIniText(*value))) : Text();
+}
+
+}  // namespace
+
+// A listing makes hundreds of thousands of these reads from the file it
+// read last: that path is flattened, as its calls would cost more than
+// their work.
+[[gnu::flatten]] Text ReadIniValue(const Text& path, const Text& section, const Text& key) {
+    const std::string_view filePath = SkipLeadingControls(path.view());
+    const std::string_view sectionName = NameArgument(section);
+    const std::string_view keyName = NameArgument(key);
+    if (filePath.empty() || sectionName.empty() || keyName.empty()) return Text();
+    if (const IniDocument* document = Store().LastAnsiDocument(filePath)) {
+        ClearFileError();
+        const std::optional<std::string_view> value = document->Value(sectionName, keyName);
+        return value ? Text(*value) : Text();
+    }
+    return ReadValueOfFile(filePath, sectionName, keyName);
 }
 
 bool WriteIniValue(const Text& path, const Text& section, const Text& key, const Text& value) {

@@ -7,27 +7,12 @@ namespace rt {
 
 namespace {
 
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string_view DropEnclosingQuotes(std::string_view text) {
-    if (text.size() >= 2 && text.front() == text.back() && (text.front() == '"' || text.front() == '\''))
-        return text.substr(1, text.size() - 2);
-    return text;
-}
-
 std::uint64_t KeySeed(std::uint32_t section) { return static_cast<std::uint64_t>(section) + 1; }
 
 }  // namespace
 
 // Backs off one byte when the cut would split a pair.
-std::string_view IniDocument::CutValue(std::string_view ansi, std::size_t limit) {
-    if (ansi.size() <= limit) return ansi;
+std::string_view IniDocument::CutLongValue(std::string_view ansi, std::size_t limit) {
     std::size_t at = 0;
     while (at < limit) at += IsGbkLeadByte(static_cast<unsigned char>(ansi[at])) ? 2 : 1;
     return ansi.substr(0, at > limit ? limit - 1 : limit);
@@ -139,30 +124,20 @@ bool IniDocument::EndsWithLineEnd() const {
     return !bytes_.empty() && (bytes_.back() == '\n' || bytes_.back() == '\r');
 }
 
-std::uint32_t IniDocument::FindSection(std::string_view name) const {
+std::uint32_t IniDocument::FindSectionInTable(std::string_view name) const {
     // The table also holds records of deleted sections, some past the end.
-    const auto matches = [&](std::uint32_t index) {
-        return index < sections_.size() && sections_[index].counts &&
-               FoldedEqual(Slice(sections_[index].nameStart, sections_[index].nameLength), name);
-    };
-    if (matches(lastFound_)) return lastFound_;
-    const std::uint32_t next = lastFound_ + 1;
-    if (matches(next)) return lastFound_ = next;
-    const std::uint32_t found = sectionTable_.Find(FoldedHash(name), matches);
+    const std::uint32_t found =
+        sectionTable_.Find(FoldedHash(name), [&](std::uint32_t index) { return SectionIs(index, name); });
     if (found != kNone) lastFound_ = found;
     return found;
 }
 
-std::uint32_t IniDocument::FindKey(std::uint32_t s, std::string_view name) const {
+std::uint32_t IniDocument::FindKeyInTable(std::uint32_t s, std::string_view name) const {
     const Section& section = sections_[s];
     const std::uint32_t end = section.firstKey + section.keyCount;
-    const auto matches = [&](std::uint32_t k) {
+    return keyTable_.Find(FoldedHash(name, KeySeed(s)), [&](std::uint32_t k) {
         return k >= section.firstKey && k < end && FoldedEqual(Slice(keys_[k].nameStart, keys_[k].nameLength), name);
-    };
-    if (section.keyCount > kScannedKeys) return keyTable_.Find(FoldedHash(name, KeySeed(s)), matches);
-    for (std::uint32_t k = section.firstKey; k < end; ++k)
-        if (matches(k)) return k;
-    return kNone;
+    });
 }
 
 std::vector<std::string_view> IniDocument::SectionNames() const {
@@ -171,16 +146,6 @@ std::vector<std::string_view> IniDocument::SectionNames() const {
     for (const Section& section : sections_)
         if (section.counts) names.push_back(Slice(section.nameStart, section.nameLength));
     return names;
-}
-
-std::optional<std::string_view> IniDocument::Value(std::string_view section, std::string_view key,
-                                                   std::size_t limit) const {
-    const std::uint32_t s = FindSection(section);
-    if (s == kNone) return std::nullopt;
-    const std::uint32_t k = FindKey(s, key);
-    if (k == kNone) return std::nullopt;
-    const std::string_view raw = Slice(keys_[k].valueStart, keys_[k].valueEnd - keys_[k].valueStart);
-    return CutValue(DropEnclosingQuotes(TrimBlanks(raw)), limit);
 }
 
 IniEdit IniDocument::PlanSetValue(std::string_view section, std::string_view key, std::string_view value) const {

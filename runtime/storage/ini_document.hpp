@@ -56,10 +56,21 @@ public:
     // enclosing pair of quotation marks, then cut to `limit` bytes (never in
     // the middle of a double-byte character). No value when the section or
     // the key is missing.
+    // Inline, as the lookups: a listing reads a few values of each of
+    // 100,000 sections, and the calls would cost more than the work.
     std::optional<std::string_view> Value(std::string_view section, std::string_view key,
-                                          std::size_t limit = kValueLimit) const;
+                                          std::size_t limit = kValueLimit) const {
+        const std::uint32_t s = FindSection(section);
+        if (s == kNone) return std::nullopt;
+        const std::uint32_t k = FindKey(s, key);
+        if (k == kNone) return std::nullopt;
+        const std::string_view raw = Slice(keys_[k].valueStart, keys_[k].valueEnd - keys_[k].valueStart);
+        return CutValue(DropEnclosingQuotes(TrimBlanks(raw)), limit);
+    }
     // At most limit bytes of an ANSI text, never half a double-byte character.
-    static std::string_view CutValue(std::string_view ansi, std::size_t limit = kValueLimit);
+    static std::string_view CutValue(std::string_view ansi, std::size_t limit = kValueLimit) {
+        return ansi.size() <= limit ? ansi : CutLongValue(ansi, limit);
+    }
 
     // Sets the key's value: the existing line's value part replaced, or a new
     // line after the section's last key line, or a new section at the end.
@@ -105,14 +116,46 @@ private:
     bool CanDropSection() const;
     void DropSection(const IniEdit& edit);
 
+    // Records always lie inside the bytes.
     std::string_view Slice(std::uint32_t start, std::uint32_t length) const {
-        return std::string_view(bytes_).substr(start, length);
+        return std::string_view(bytes_.data() + start, length);
     }
+    static bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
+    static std::string_view TrimBlanks(std::string_view text) {
+        while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+        while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+        return text;
+    }
+    static std::string_view DropEnclosingQuotes(std::string_view text) {
+        if (text.size() >= 2 && text.front() == text.back() && (text.front() == '"' || text.front() == '\''))
+            return text.substr(1, text.size() - 2);
+        return text;
+    }
+    static std::string_view CutLongValue(std::string_view ansi, std::size_t limit);
     // Past the line end that starts at contentEnd (none at the file's end).
     std::size_t LineEndAfter(std::size_t contentEnd) const;
     bool EndsWithLineEnd() const;
-    std::uint32_t FindSection(std::string_view name) const;
-    std::uint32_t FindKey(std::uint32_t section, std::string_view name) const;
+    bool SectionIs(std::uint32_t index, std::string_view name) const {
+        return index < sections_.size() && sections_[index].counts &&
+               FoldedEqual(Slice(sections_[index].nameStart, sections_[index].nameLength), name);
+    }
+    // Readers go through a file in order, reading a few keys of each
+    // section: the section found last and the one after it are tried first.
+    std::uint32_t FindSection(std::string_view name) const {
+        if (SectionIs(lastFound_, name)) return lastFound_;
+        if (SectionIs(lastFound_ + 1, name)) return ++lastFound_;
+        return FindSectionInTable(name);
+    }
+    std::uint32_t FindSectionInTable(std::string_view name) const;
+    std::uint32_t FindKey(std::uint32_t s, std::string_view name) const {
+        const Section& section = sections_[s];
+        if (section.keyCount > kScannedKeys) return FindKeyInTable(s, name);
+        const std::uint32_t end = section.firstKey + section.keyCount;
+        for (std::uint32_t k = section.firstKey; k < end; ++k)
+            if (FoldedEqual(Slice(keys_[k].nameStart, keys_[k].nameLength), name)) return k;
+        return kNone;
+    }
+    std::uint32_t FindKeyInTable(std::uint32_t s, std::string_view name) const;
 
     std::string bytes_;
     std::vector<Section> sections_;
@@ -122,9 +165,7 @@ private:
     // A name stands twice: deleting its first section lets the second count,
     // which only a new parse can tell.
     bool repeatedSection_ = false;
-    // The section found last: readers go through a file in order, reading
-    // a few keys of each section, so it or the next one is tried first.
-    mutable std::uint32_t lastFound_ = 0;
+    mutable std::uint32_t lastFound_ = 0;  // the section found last
 };
 
 }  // namespace rt

@@ -124,8 +124,6 @@ std::string FoldAsciiCase(std::string_view bytes, std::size_t from) {
 
 }  // namespace
 
-Text::Text(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find('\0'))) {}
-
 Text::Text(std::string&& bytes) : bytes_(std::move(bytes)) {
     if (const auto zero = bytes_.find('\0'); zero != std::string::npos) bytes_.resize(zero);
 }

@@ -13,7 +13,18 @@ namespace {
 
 template <typename Kind>
 Kind& KindAt(ComponentRef ref, const char* kindName) {
-    if (auto* found = dynamic_cast<Kind*>(&FindComponent(ref))) return *found;
+    // A listing adds thousands of rows to one list: the cast is made once.
+    struct Memo {
+        ComponentRef ref;
+        Kind* kind = nullptr;
+        std::uint64_t changes = 0;
+    };
+    static Memo memo;
+    if (memo.kind != nullptr && memo.ref == ref && memo.changes == RegistryChanges()) return *memo.kind;
+    if (auto* found = dynamic_cast<Kind*>(&FindComponent(ref))) {
+        memo = Memo{ref, found, RegistryChanges()};
+        return *found;
+    }
     RuntimeFailure(
         0, "窗口 " + std::to_string(ref.window) + " 的组件 " + std::to_string(ref.component) + " 不是" + kindName);
 }

@@ -10,6 +10,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "runtime/failure.hpp"
@@ -45,7 +47,15 @@ std::vector<RuntimeWindow*>& AllWindows() {
 
 void (*g_lastWindowGone)() = nullptr;
 
+// Counts the changes that can make an earlier lookup of a component wrong: a
+// window made, closed or destroyed, a component added.
+std::uint64_t g_registryChanges = 1;
+
+void NoteRegistryChange() { ++g_registryChanges; }
+
 }  // namespace
+
+std::uint64_t RegistryChanges() { return g_registryChanges; }
 
 RuntimeWindow::RuntimeWindow(WindowTemplate form, const std::vector<Binding>& bindings) : form_(std::move(form)) {
     const BuildingWindow building;
@@ -139,6 +149,7 @@ Component& RuntimeWindow::buildComponent(const ComponentRecord& record) {
 
     Component& component = *made;
     byId_.emplace(id, &component);
+    NoteRegistryChange();
     byWidget_.emplace(widget, &component);
     placed_.push_back({id, std::move(made)});
     const bool genericBound =
@@ -204,6 +215,7 @@ void RuntimeWindow::bringForward() {
 
 void RuntimeWindow::closeSilently() {
     open_ = false;
+    NoteRegistryChange();
     hide();
 }
 
@@ -237,6 +249,7 @@ void RuntimeWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     open_ = false;
+    NoteRegistryChange();
     deleteLater();
     NoteWindowClosed();
 }
@@ -341,8 +354,15 @@ bool RuntimeWindow::focusNextPrevChild(bool next) {
     return true;
 }
 
-void RegisterWindow(RuntimeWindow* window) { AllWindows().push_back(window); }
-void UnregisterWindow(RuntimeWindow* window) { std::erase(AllWindows(), window); }
+void RegisterWindow(RuntimeWindow* window) {
+    AllWindows().push_back(window);
+    NoteRegistryChange();
+}
+
+void UnregisterWindow(RuntimeWindow* window) {
+    std::erase(AllWindows(), window);
+    NoteRegistryChange();
+}
 
 void NoteWindowClosed() {
     if (!AnyWindowOpen() && g_lastWindowGone != nullptr) g_lastWindowGone();
@@ -375,7 +395,27 @@ void DestroyAllWindows() {
 }
 
 Component& FindComponent(ComponentRef ref) {
-    if (Component* found = OpenWindowOrFail(ref.window).component(ref.component)) return *found;
+    // A handler names the same few components over and over (a listing adds
+    // thousands of rows to one list, reading one label for each): their
+    // lookups are kept until a window or component comes or goes.
+    struct Found {
+        ComponentRef ref;
+        Component* component = nullptr;
+    };
+    static Found recent[4];
+    static std::uint64_t recentFor = 0;
+    static std::size_t nextSlot = 0;
+    if (recentFor != g_registryChanges) {
+        for (Found& found : recent) found.component = nullptr;
+        recentFor = g_registryChanges;
+    }
+    for (const Found& found : recent)
+        if (found.component != nullptr && found.ref == ref) return *found.component;
+    if (Component* component = OpenWindowOrFail(ref.window).component(ref.component)) {
+        recent[nextSlot] = Found{ref, component};
+        nextSlot = (nextSlot + 1) % std::size(recent);
+        return *component;
+    }
     RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 中没有组件 " + std::to_string(ref.component));
 }
 

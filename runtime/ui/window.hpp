@@ -105,6 +105,9 @@ void DestroyAllWindows();
 void NoteWindowClosed();
 void SetLastWindowGoneHandler(void (*handler)());
 
+// Grows whenever a window is made, closed or destroyed or a component added,
+// so that a lookup kept from before can tell it may be out of date.
+std::uint64_t RegistryChanges();
 // Looks up a built component of an open window; a missing window or
 // component is a runtime failure.
 Component& FindComponent(ComponentRef ref);
