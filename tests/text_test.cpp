@@ -31,6 +31,8 @@ class TextTest : public QObject {
 private slots:
     void textIsCutAtFirstZero_data();
     void textIsCutAtFirstZero();
+    void copiesMovesAndJoins_data();
+    void copiesMovesAndJoins();
     void toInteger_data();
     void toInteger();
     void toTextRoundTrip_data();
@@ -54,6 +56,10 @@ void TextTest::textIsCutAtFirstZero_data() {
     QTest::newRow("zero inside") << QByteArray("A\0B", 3) << QByteArray("A");
     QTest::newRow("zero first") << QByteArray("\0AB", 3) << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
+    // Texts longer than the ones kept inside the object.
+    QTest::newRow("long, zero inside") << QByteArray(45, 'x') + QByteArray("\0yz", 3) << QByteArray(45, 'x');
+    QTest::newRow("long, cut short by a zero") << QByteArray(5, 'x') + QByteArray("\0", 1) + QByteArray(60, 'y')
+                                               << QByteArray(5, 'x');
 }
 
 void TextTest::textIsCutAtFirstZero() {
@@ -67,6 +73,58 @@ void TextTest::textIsCutAtFirstZero() {
     QCOMPARE(rt::ToText(ByteBlock(Bytes(bytes))), expected);  // a block given up, cut in place
     QCOMPARE(rt::ToBytes(expected).bytes(), Bytes(text));
     QCOMPARE(rt::GetTextLength(expected), text.size());
+}
+
+// Short texts live inside the object and long ones in a string: every way
+// of copying, moving and joining must give the same bytes on either side of
+// that line, zero-terminated.
+void TextTest::copiesMovesAndJoins_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    const int small = static_cast<int>(Text::kSmallCapacity);
+    QTest::newRow("both empty") << 0 << 0;
+    QTest::newRow("small stays small") << 10 << small - 10;
+    QTest::newRow("small becomes long") << 10 << small - 9;
+    QTest::newRow("full small plus one") << small << 1;
+    QTest::newRow("long plus nothing") << small + 1 << 0;
+    QTest::newRow("long plus long") << 50 << 70;
+}
+
+void TextTest::copiesMovesAndJoins() {
+    QFETCH(int, left);
+    QFETCH(int, right);
+    const std::string leftBytes(static_cast<std::size_t>(left), 'a');
+    const std::string rightBytes(static_cast<std::size_t>(right), 'b');
+    const Text leftText(leftBytes);
+    const Text rightText(rightBytes);
+    const auto same = [](const Text& text, const std::string& bytes) {
+        return text.view() == bytes && text.size() == bytes.size() && text.c_str()[bytes.size()] == '\0';
+    };
+
+    Text joined = leftText;
+    joined += rightText;
+    QVERIFY(same(joined, leftBytes + rightBytes));
+    QVERIFY(same(leftText + rightText, leftBytes + rightBytes));
+    Text doubled = leftText;
+    doubled += doubled;  // a text joined to itself
+    QVERIFY(same(doubled, leftBytes + leftBytes));
+
+    Text copy(joined);
+    QVERIFY(same(copy, leftBytes + rightBytes));
+    Text moved(std::move(copy));
+    QVERIFY(same(moved, leftBytes + rightBytes));
+    Text assigned(rightBytes);
+    assigned = leftText;  // over a text of the other size
+    QVERIFY(same(assigned, leftBytes));
+    assigned = joined;
+    QVERIFY(same(assigned, leftBytes + rightBytes));
+    assigned = Text(rightBytes);
+    QVERIFY(same(assigned, rightBytes));
+    Text& self = assigned;
+    assigned = self;
+    QVERIFY(same(assigned, rightBytes));
+    QVERIFY(same(Text(std::string(leftBytes)), leftBytes));  // taken over from a string
+    QCOMPARE(leftText < joined, !rightBytes.empty());
 }
 
 void TextTest::toInteger_data() {

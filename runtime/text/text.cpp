@@ -124,12 +124,74 @@ std::string FoldAsciiCase(std::string_view bytes, std::size_t from) {
 
 }  // namespace
 
-Text::Text(std::string&& bytes) : bytes_(std::move(bytes)) {
-    if (const auto zero = bytes_.find('\0'); zero != std::string::npos) bytes_.resize(zero);
+Text::Text(std::string&& bytes) {
+    if (const auto zero = bytes.find('\0'); zero != std::string::npos) bytes.resize(zero);
+    if (bytes.size() <= kSmallCapacity) {
+        Init(bytes);
+        return;
+    }
+    size_ = bytes.size();
+    ::new (&long_) std::string(std::move(bytes));
+}
+
+Text::Text(Text&& other) noexcept {
+    if (!other.IsLong()) {
+        Init(other.view());
+        return;
+    }
+    size_ = other.size_;
+    ::new (&long_) std::string(std::move(other.long_));
+    other.Reset();
+}
+
+Text& Text::operator=(const Text& other) {
+    if (this == &other) return *this;
+    if (IsLong() && other.IsLong()) {
+        long_.assign(other.long_);  // keeps this one's buffer when it is large enough
+        size_ = other.size_;
+        return *this;
+    }
+    Reset();
+    Init(other.view());
+    return *this;
+}
+
+Text& Text::operator=(Text&& other) noexcept {
+    if (this == &other) return *this;
+    Reset();
+    if (!other.IsLong()) {
+        Init(other.view());
+        return *this;
+    }
+    size_ = other.size_;
+    ::new (&long_) std::string(std::move(other.long_));
+    other.Reset();
+    return *this;
+}
+
+void Text::Reset() noexcept {
+    if (IsLong()) long_.~basic_string();
+    size_ = 0;
+    small_[0] = '\0';
 }
 
 Text& Text::operator+=(const Text& other) {
-    bytes_ += other.bytes_;
+    const std::size_t total = size_ + other.size_;
+    if (total <= kSmallCapacity) {
+        std::memmove(small_ + size_, other.data(), other.size_);
+        small_[total] = '\0';
+        size_ = total;
+    } else if (IsLong()) {
+        long_.append(other.view());  // safe when other is this text
+        size_ = total;
+    } else {
+        std::string joined;
+        joined.reserve(total);
+        joined.append(view()).append(other.view());
+        Reset();
+        size_ = total;
+        ::new (&long_) std::string(std::move(joined));
+    }
     return *this;
 }
 

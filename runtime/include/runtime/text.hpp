@@ -7,85 +7,75 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/text_bytes.hpp"
+
 namespace rt {
-
-namespace detail {
-
-inline std::uint64_t Load8(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-inline std::uint32_t Load4(const char* bytes) {
-    std::uint32_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The bits in which two runs of bytes of one size differ, several bytes at a
-// time (the last word may overlap the one before it).
-inline std::uint64_t DifferingBits(const char* left, const char* right, std::size_t size) {
-    if (size >= 8) {
-        std::uint64_t bits = 0;
-        for (std::size_t at = 0; at + 8 < size; at += 8) bits |= Load8(left + at) ^ Load8(right + at);
-        return bits | (Load8(left + size - 8) ^ Load8(right + size - 8));
-    }
-    if (size >= 4) return (Load4(left) ^ Load4(right)) | (Load4(left + size - 4) ^ Load4(right + size - 4));
-    std::uint64_t bits = 0;
-    for (std::size_t at = 0; at < size; ++at) bits |= static_cast<unsigned char>(left[at] ^ right[at]);
-    return bits;
-}
-
-// Byte for byte, inline: texts compared by the hundred thousand are short
-// (names, a category, the run directory), and a call to memcmp costs more
-// than the comparison. Longer ones go to memcmp.
-inline bool SameBytes(std::string_view left, std::string_view right) {
-    if (left.size() != right.size()) return false;
-    if (left.size() > 64) return std::memcmp(left.data(), right.data(), left.size()) == 0;
-    return DifferingBits(left.data(), right.data(), left.size()) == 0;
-}
-
-// The bytes before the first zero byte, as a C string would end there. Most
-// texts are a few dozen bytes, for which a loop costs less than a call.
-inline std::string_view BeforeZero(std::string_view bytes) {
-    if (bytes.size() > 32) return bytes.substr(0, bytes.find('\0'));
-    for (std::size_t at = 0; at < bytes.size(); ++at)
-        if (bytes[at] == '\0') return bytes.substr(0, at);
-    return bytes;
-}
-}  // namespace detail
 
 // A zero-terminated ANSI text. An absent text and the empty text are the same
 // thing, so a default-constructed Text is simply empty. Building a Text from
 // bytes that hold a zero keeps the bytes before it, as a C string would.
+//
+// Texts up to kSmallCapacity bytes are kept inside the object: the names,
+// titles and categories a listing reads by the hundred thousand then cost
+// no allocation. Longer ones (a content file's tens of megabytes) are kept
+// in a string, which a Text made from a string takes over without a copy.
 class Text {
 public:
-    Text() = default;
-    explicit Text(std::string_view bytes) : bytes_(detail::BeforeZero(bytes)) {}
+    static constexpr std::size_t kSmallCapacity = 39;
+
+    Text() noexcept { small_[0] = '\0'; }
+    explicit Text(std::string_view bytes) { Init(detail::BeforeZero(bytes)); }
     explicit Text(std::string&& bytes);
     // For literals, which the two above would both take; null is the empty text.
     explicit Text(const char* bytes) : Text(bytes ? std::string_view(bytes) : std::string_view()) {}
+    Text(const Text& other) { Init(other.view()); }
+    Text(Text&& other) noexcept;
+    Text& operator=(const Text& other);
+    Text& operator=(Text&& other) noexcept;
+    ~Text() {
+        if (IsLong()) long_.~basic_string();
+    }
 
-    std::string_view view() const { return bytes_; }
-    const std::string& bytes() const { return bytes_; }
-    const char* c_str() const { return bytes_.c_str(); }
-    std::size_t size() const { return bytes_.size(); }
-    bool empty() const { return bytes_.empty(); }
+    std::string_view view() const noexcept { return std::string_view(data(), size_); }
+    // A copy of the bytes, for callers that keep them as a string.
+    std::string bytes() const { return std::string(view()); }
+    const char* c_str() const noexcept { return data(); }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
 
     Text& operator+=(const Text& other);
     friend Text operator+(Text left, const Text& right) { return left += right; }
 
     // Byte-wise, case-sensitive.
-    friend bool operator==(const Text& left, const Text& right) { return detail::SameBytes(left.bytes_, right.bytes_); }
-    friend auto operator<=>(const Text&, const Text&) = default;
+    friend bool operator==(const Text& left, const Text& right) { return detail::SameBytes(left.view(), right.view()); }
+    friend std::strong_ordering operator<=>(const Text& left, const Text& right) { return left.view() <=> right.view(); }
 
 private:
-    std::string bytes_;
+    bool IsLong() const noexcept { return size_ > kSmallCapacity; }
+    const char* data() const noexcept { return IsLong() ? long_.data() : small_; }
+    // Fills an object that holds nothing yet.
+    void Init(std::string_view bytes) {
+        size_ = bytes.size();
+        if (IsLong()) {
+            ::new (&long_) std::string(bytes);
+        } else {
+            std::memcpy(small_, bytes.data(), bytes.size());
+            small_[bytes.size()] = '\0';
+        }
+    }
+    // Back to the empty text.
+    void Reset() noexcept;
+
+    std::size_t size_ = 0;
+    union {
+        char small_[kSmallCapacity + 1];  // zero-terminated
+        std::string long_;                // when size_ > kSmallCapacity
+    };
 };
 
 // A counted run of bytes; zero bytes are ordinary content here.
