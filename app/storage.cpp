@@ -77,15 +77,6 @@ rt::Text ContentFilePath(const rt::Text& idText) {
     return rt::Text(std::move(path));
 }
 
-void ForEachEntry(const rt::Text& indexPath, const std::function<void(const rt::Text& section)>& visit) {
-    const rt::TextArray sections = rt::ListIniSections(indexPath);
-    const std::size_t count = sections.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (sections[i] == kSystemInfoSection) continue;
-        visit(sections[i]);
-    }
-}
-
 bool IsListed(const rt::Text& indexPath, const rt::Text& section) {
     const rt::TextArray sections = rt::ListIniSections(indexPath);
     return std::find(sections.begin(), sections.end(), section) != sections.end();

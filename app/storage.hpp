@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "literal.hpp"
+#include "runtime/ini.hpp"
 #include "runtime/text.hpp"
 
 namespace app {
@@ -27,8 +28,15 @@ const rt::Text& ContentFolderPath();
 rt::Text ContentFilePath(const rt::Text& idText);
 
 // Every entry of an index file (each section but the counter's), in file
-// order, by its section name.
-void ForEachEntry(const rt::Text& indexPath, const std::function<void(const rt::Text& section)>& visit);
+// order, by its section name. A template, as a listing visits 100,000.
+template <typename Visit>
+void ForEachEntry(const rt::Text& indexPath, Visit&& visit) {
+    const rt::TextArray sections = rt::ListIniSections(indexPath);
+    for (const rt::Text& section : sections) {
+        if (section == kSystemInfoSection) continue;
+        visit(section);
+    }
+}
 
 // Whether a section of exactly this name is listed in the index file.
 bool IsListed(const rt::Text& indexPath, const rt::Text& section);

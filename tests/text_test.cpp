@@ -31,6 +31,7 @@ class TextTest : public QObject {
 private slots:
     void textIsCutAtFirstZero_data();
     void textIsCutAtFirstZero();
+    void zeroFoundAtEveryLengthAndPlace();
     void copiesMovesAndJoins_data();
     void copiesMovesAndJoins();
     void toInteger_data();
@@ -73,6 +74,22 @@ void TextTest::textIsCutAtFirstZero() {
     QCOMPARE(rt::ToText(ByteBlock(Bytes(bytes))), expected);  // a block given up, cut in place
     QCOMPARE(rt::ToBytes(expected).bytes(), Bytes(text));
     QCOMPARE(rt::GetTextLength(expected), text.size());
+}
+
+// The zero is looked for a word at a time: every length up to past the
+// word-wise sizes, with the zero at every place, and with none.
+void TextTest::zeroFoundAtEveryLengthAndPlace() {
+    for (const char filler : {'\x01', 'a', '\x80', '\xFF'}) {
+        for (std::size_t length = 0; length <= 72; ++length) {
+            const std::string bytes(length, filler);
+            QCOMPARE(Text(std::string_view(bytes)).size(), length);
+            for (std::size_t zero = 0; zero < length; ++zero) {
+                std::string cut = bytes;
+                cut[zero] = '\0';
+                QCOMPARE(Text(std::string_view(cut)).size(), zero);
+            }
+        }
+    }
 }
 
 // Short texts live inside the object and long ones in a string: every way

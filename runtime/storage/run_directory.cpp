@@ -30,10 +30,11 @@ struct RunDirectoryState {
     RunDirectory current;
 };
 
-RunDirectoryState& State() {
-    static RunDirectoryState state;
-    return state;
-}
+// Constant-initialized: there before any initialization of another file
+// may ask for it, and reached without a guard at each of the many asks.
+constinit RunDirectoryState g_state;
+
+RunDirectoryState& State() { return g_state; }
 
 }  // namespace
 
@@ -85,7 +86,12 @@ const RunDirectory& CurrentRunDirectory() {
 
 }  // namespace
 
-const Text& GetRunDirectory() { return CurrentRunDirectory().spelling; }
+const Text& GetRunDirectory() {
+    // Every access asks; within a delivery the answer already stands.
+    const RunDirectoryState& state = g_state;
+    if (state.known && (state.overridden || state.askedEpoch == CurrentDeliveryEpoch())) return state.current.spelling;
+    return CurrentRunDirectory().spelling;
+}
 
 void OverrideRunDirectory(const std::string& utf8Folder) {
     RunDirectoryState& state = State();

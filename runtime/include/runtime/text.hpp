@@ -4,7 +4,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -28,7 +27,7 @@ class Text {
 public:
     static constexpr std::size_t kSmallCapacity = 39;
 
-    Text() noexcept { small_[0] = '\0'; }
+    constexpr Text() noexcept : small_{} {}
     explicit Text(std::string_view bytes) { Init(detail::BeforeZero(bytes)); }
     explicit Text(std::string&& bytes);
     // For literals, which the two above would both take; null is the empty text.
@@ -64,7 +63,7 @@ private:
         if (IsLong()) {
             ::new (&long_) std::string(bytes);
         } else {
-            std::memcpy(small_, bytes.data(), bytes.size());
+            detail::CopyShortBytes(small_, bytes.data(), bytes.size());
             small_[bytes.size()] = '\0';
         }
     }
@@ -128,7 +127,14 @@ public:
     }
     void reserve(std::size_t count) { Own().reserve(count); }
     void resize(std::size_t count) { Own().resize(count); }
-    void clear() { items_.reset(); }
+    // A vector this copy alone holds keeps its room, for a list that is
+    // filled again the same size.
+    void clear() {
+        if (items_ && items_.use_count() == 1)
+            items_->clear();
+        else
+            items_.reset();
+    }
 
     friend bool operator==(const TextArray& left, const TextArray& right) { return left.Items() == right.Items(); }
 

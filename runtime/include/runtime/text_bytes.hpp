@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rt {
 
 namespace detail {
@@ -22,9 +26,22 @@ inline std::uint32_t Load4(const char* bytes) {
     return word;
 }
 
-// The bits in which two runs of bytes of one size differ, several bytes at a
-// time (the last word may overlap the one before it).
+// The bits in which two runs of bytes of one size differ, OR-ed together
+// lane by lane, several bytes at a time (the last load may overlap the one
+// before it). Zero when the runs are equal; a bit of a byte lane is set only
+// if some byte pair differs in it.
 inline std::uint64_t DifferingBits(const char* left, const char* right, std::size_t size) {
+#if defined(__SSE2__)
+    if (size >= 16) {
+        __m128i bits = _mm_setzero_si128();
+        const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+        for (std::size_t at = 0; at + 16 < size; at += 16)
+            bits = _mm_or_si128(bits, _mm_xor_si128(load(left + at), load(right + at)));
+        bits = _mm_or_si128(bits, _mm_xor_si128(load(left + size - 16), load(right + size - 16)));
+        bits = _mm_or_si128(bits, _mm_unpackhi_epi64(bits, bits));
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(bits));
+    }
+#endif
     if (size >= 8) {
         std::uint64_t bits = 0;
         for (std::size_t at = 0; at + 8 < size; at += 8) bits |= Load8(left + at) ^ Load8(right + at);
@@ -36,6 +53,20 @@ inline std::uint64_t DifferingBits(const char* left, const char* right, std::siz
     return bits;
 }
 
+// Copies a run of bytes, inline: a call to memcpy costs more than copying
+// the few dozen bytes of a name or a title (the last word may overlap).
+inline void CopyShortBytes(char* to, const char* from, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) std::memcpy(to + at, from + at, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+    }
+}
+
 // Byte for byte, inline: texts compared by the hundred thousand are short
 // (names, a category, the run directory), and a call to memcmp costs more
 // than the comparison. Longer ones go to memcmp.
@@ -45,14 +76,32 @@ inline bool SameBytes(std::string_view left, std::string_view right) {
     return DifferingBits(left.data(), right.data(), left.size()) == 0;
 }
 
-// The bytes before the first zero byte, as a C string would end there. Most
-// texts are a few dozen bytes, for which a loop costs less than a call.
-inline std::string_view BeforeZero(std::string_view bytes) {
-    if (bytes.size() > 32) return bytes.substr(0, bytes.find('\0'));
-    for (std::size_t at = 0; at < bytes.size(); ++at)
-        if (bytes[at] == '\0') return bytes.substr(0, at);
-    return bytes;
+// Whether a word holds a zero byte (the classic bit trick: only a zero byte
+// borrows into its own top bit without having it set).
+inline bool HasZeroByte(std::uint64_t word) {
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
 }
+
+// The bytes before the first zero byte, as a C string would end there. Most
+// texts are a few dozen bytes without one: a look at a word at a time tells.
+inline std::string_view BeforeZero(std::string_view bytes) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    constexpr std::uint64_t kNoZeroAbove = std::uint64_t{0x01010101} << 32;  // fills a 4-byte load's top half
+    bool mayHoldZero = false;
+    if (size > 64) {
+        mayHoldZero = true;
+    } else if (size >= 8) {
+        mayHoldZero = HasZeroByte(Load8(data + size - 8));
+        for (std::size_t at = 0; at + 8 < size; at += 8) mayHoldZero = mayHoldZero || HasZeroByte(Load8(data + at));
+    } else if (size >= 4) {
+        mayHoldZero = HasZeroByte(Load4(data) | kNoZeroAbove) || HasZeroByte(Load4(data + size - 4) | kNoZeroAbove);
+    } else {
+        for (std::size_t at = 0; at < size; ++at) mayHoldZero = mayHoldZero || data[at] == '\0';
+    }
+    return mayHoldZero ? bytes.substr(0, bytes.find('\0')) : bytes;
+}
+
 }  // namespace detail
 
 }  // namespace rt
