@@ -1,5 +1,6 @@
 #include "runtime/text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -196,7 +197,7 @@ Text& Text::operator+=(const Text& other) {
 }
 
 Text ToText(std::int32_t value) {
-    char digits[16];
+    char digits[16] = {};
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     return Text(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
@@ -207,6 +208,12 @@ Text ToText(ByteBlock&& block) { return Text(std::move(block.bytes())); }
 
 std::int32_t ToInteger(const Text& text) {
     const std::string_view s = text.view();
+    // A section name is mostly a few plain digits, read once per listed row.
+    if (!s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int32_t plain = 0;
+        for (const char c : s) plain = plain * 10 + (c - '0');
+        return plain;
+    }
     // A text holds no zero byte, so zero can stand for "past the end".
     const auto at = [&](std::size_t i) -> unsigned char { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; };
     // Full-width forms: A1 A1 is the ideographic space, row A3 holds the

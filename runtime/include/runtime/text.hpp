@@ -50,8 +50,11 @@ public:
     Text& operator+=(const Text& other);
     friend Text operator+(Text left, const Text& right) { return left += right; }
 
-    // Byte-wise, case-sensitive.
-    friend bool operator==(const Text& left, const Text& right) { return detail::SameBytes(left.view(), right.view()); }
+    // Byte-wise, case-sensitive. Always inline: a listing compares names,
+    // categories and the run directory several times per entry.
+    [[gnu::always_inline]] friend bool operator==(const Text& left, const Text& right) {
+        return detail::SameBytes(left.view(), right.view());
+    }
     friend std::strong_ordering operator<=>(const Text& left, const Text& right) { return left.view() <=> right.view(); }
 
 private:

@@ -76,10 +76,10 @@ inline bool SameBytes(std::string_view left, std::string_view right) {
     return DifferingBits(left.data(), right.data(), left.size()) == 0;
 }
 
-// Whether a word holds a zero byte (the classic bit trick: only a zero byte
-// borrows into its own top bit without having it set).
-inline bool HasZeroByte(std::uint64_t word) {
-    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+// The top bit of each zero byte of a word, and maybe of bytes above one
+// (the classic bit trick): nonzero exactly when the word holds a zero byte.
+inline std::uint64_t ZeroBytes(std::uint64_t word) {
+    return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
 }
 
 // The bytes before the first zero byte, as a C string would end there. Most
@@ -88,18 +88,18 @@ inline std::string_view BeforeZero(std::string_view bytes) {
     const char* const data = bytes.data();
     const std::size_t size = bytes.size();
     constexpr std::uint64_t kNoZeroAbove = std::uint64_t{0x01010101} << 32;  // fills a 4-byte load's top half
-    bool mayHoldZero = false;
+    std::uint64_t zeros = 0;
     if (size > 64) {
-        mayHoldZero = true;
+        zeros = 1;  // searched below
     } else if (size >= 8) {
-        mayHoldZero = HasZeroByte(Load8(data + size - 8));
-        for (std::size_t at = 0; at + 8 < size; at += 8) mayHoldZero = mayHoldZero || HasZeroByte(Load8(data + at));
+        zeros = ZeroBytes(Load8(data + size - 8));
+        for (std::size_t at = 0; at + 8 < size; at += 8) zeros |= ZeroBytes(Load8(data + at));
     } else if (size >= 4) {
-        mayHoldZero = HasZeroByte(Load4(data) | kNoZeroAbove) || HasZeroByte(Load4(data + size - 4) | kNoZeroAbove);
+        zeros = ZeroBytes(Load4(data) | kNoZeroAbove) | ZeroBytes(Load4(data + size - 4) | kNoZeroAbove);
     } else {
-        for (std::size_t at = 0; at < size; ++at) mayHoldZero = mayHoldZero || data[at] == '\0';
+        for (std::size_t at = 0; at < size; ++at) zeros |= data[at] == '\0';
     }
-    return mayHoldZero ? bytes.substr(0, bytes.find('\0')) : bytes;
+    return zeros != 0 ? bytes.substr(0, bytes.find('\0')) : bytes;
 }
 
 }  // namespace detail
