@@ -135,11 +135,7 @@ Text::Text(std::string&& bytes) {
     ::new (&long_) std::string(std::move(bytes));
 }
 
-Text::Text(Text&& other) noexcept {
-    if (!other.IsLong()) {
-        Init(other.view());
-        return;
-    }
+void Text::TakeLong(Text& other) noexcept {
     size_ = other.size_;
     ::new (&long_) std::string(std::move(other.long_));
     other.Reset();
@@ -160,13 +156,10 @@ Text& Text::operator=(const Text& other) {
 Text& Text::operator=(Text&& other) noexcept {
     if (this == &other) return *this;
     Reset();
-    if (!other.IsLong()) {
+    if (other.IsLong())
+        TakeLong(other);
+    else
         Init(other.view());
-        return *this;
-    }
-    size_ = other.size_;
-    ::new (&long_) std::string(std::move(other.long_));
-    other.Reset();
     return *this;
 }
 

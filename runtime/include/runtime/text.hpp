@@ -33,7 +33,12 @@ public:
     // For literals, which the two above would both take; null is the empty text.
     explicit Text(const char* bytes) : Text(bytes ? std::string_view(bytes) : std::string_view()) {}
     Text(const Text& other) { Init(other.view()); }
-    Text(Text&& other) noexcept;
+    Text(Text&& other) noexcept {
+        if (other.IsLong())
+            TakeLong(other);
+        else
+            Init(other.view());
+    }
     Text& operator=(const Text& other);
     Text& operator=(Text&& other) noexcept;
     ~Text() {
@@ -72,6 +77,8 @@ private:
     }
     // Back to the empty text.
     void Reset() noexcept;
+    // Takes over the string of a long text, which is left empty.
+    void TakeLong(Text& other) noexcept;
 
     std::size_t size_ = 0;
     union {
@@ -123,7 +130,8 @@ public:
     const Text& back() const { return items_->back(); }
 
     void set(std::size_t index, const Text& text) { Own()[index] = text; }
-    void push_back(Text text) { Own().push_back(std::move(text)); }
+    void push_back(const Text& text) { Own().push_back(text); }
+    void push_back(Text&& text) { Own().push_back(std::move(text)); }
     template <typename... Args>
     void emplace_back(Args&&... args) {
         Own().emplace_back(std::forward<Args>(args)...);
