@@ -20,8 +20,9 @@ const AnsiLiteral kContentSuffix{".Q-Code"};
 bool CouldLeaveContentFolder(const rt::Text& name) {
     // FindInText never matches on the second byte of a double-byte
     // character, so a GBK trail byte 0x5C is not taken for a backslash.
-    for (const char* piece : {"\\", "/", ".."}) {
-        if (rt::FindInText(name, rt::Text(std::string_view(piece))) != -1) return true;
+    static const rt::Text pieces[] = {rt::Text("\\"), rt::Text("/"), rt::Text("..")};
+    for (const rt::Text& piece : pieces) {
+        if (rt::FindInText(name, piece) != -1) return true;
     }
     return false;
 }

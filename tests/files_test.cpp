@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "runtime/codepage.hpp"
@@ -20,6 +22,7 @@
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/run_directory.hpp"
+#include "runtime/storage/delivery_scope.hpp"
 #include "runtime/storage/run_directory.hpp"
 #include "runtime/testing/testing.hpp"
 #include "support/fixture.hpp"
@@ -65,6 +68,7 @@ private slots:
     void worksInAFolderGbkCannotSpell();
     void readsWholeFiles_data();
     void readsWholeFiles();
+    void handlersReadTheFolderOfTheirTime();
     void writesWholeFiles();
     void writeWithoutFolderFailsAndCreatesNothing();
     void removesFiles();
@@ -140,9 +144,51 @@ void FilesTest::readsWholeFiles() {
     testsupport::WriteFile(Disk("/1.Q-Code"), std::string("ab\0cd\r\n", 7));
     testsupport::WriteFile(Disk("/empty.Q-Code"), "");
     QVERIFY(QDir().mkpath(QString::fromStdString(Disk("/folder"))));
-    const rt::ByteBlock bytes = rt::ReadFileBytes(Path(relative.constData()));
-    QCOMPARE(QByteArray::fromStdString(bytes.bytes()), expected);
-    QCOMPARE(rt::ReadFileBytes(Text()), rt::ByteBlock());
+    // Outside a handler and inside one, where names are looked up in the
+    // folder's handle.
+    for (const bool inHandler : {false, true}) {
+        std::optional<rt::EventDeliveryScope> delivery;
+        if (inHandler) delivery.emplace();
+        const rt::ByteBlock bytes = rt::ReadFileBytes(Path(relative.constData()));
+        QCOMPARE(QByteArray::fromStdString(bytes.bytes()), expected);
+        QCOMPARE(rt::ReadFileBytes(Text()), rt::ByteBlock());
+    }
+}
+
+// Each handler reads the folder that stands at its path then: one renamed or
+// replaced between two events is seen, and no folder stays open between
+// events (a folder held open would keep its drive from being unmounted).
+void FilesTest::handlersReadTheFolderOfTheirTime() {
+    const std::string folder = Disk("/代码目录");
+    QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+    testsupport::WriteFile(folder + "/1.Q-Code", "old");
+    const auto read = [&] {
+        const rt::EventDeliveryScope delivery;
+        return rt::ReadFileBytes(Path("\\代码目录\\1.Q-Code")).bytes();
+    };
+    const auto heldOpen = [&] {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error))
+            if (std::filesystem::read_symlink(fd.path(), error) == folder) return true;
+        return false;
+    };
+    QCOMPARE(read(), std::string("old"));
+    QVERIFY(!heldOpen());
+    QCOMPARE(::rename(folder.c_str(), Disk("/旧").c_str()), 0);
+    QCOMPARE(read(), std::string());
+    QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+    testsupport::WriteFile(folder + "/1.Q-Code", "new");
+    QCOMPARE(read(), std::string("new"));
+    {
+        // Inside one handler too, once the runtime itself has changed files.
+        const rt::EventDeliveryScope delivery;
+        QCOMPARE(rt::ReadFileBytes(Path("\\代码目录\\1.Q-Code")).bytes(), std::string("new"));
+        QCOMPARE(::rename(folder.c_str(), Disk("/更旧").c_str()), 0);
+        QVERIFY(rt::MakeDirectory(Path("\\代码目录")));
+        QVERIFY(rt::WriteFileBytes(Path("\\代码目录\\1.Q-Code"), rt::ByteBlock("newest")));
+        QCOMPARE(rt::ReadFileBytes(Path("\\代码目录\\1.Q-Code")).bytes(), std::string("newest"));
+    }
+    QVERIFY(!heldOpen());
 }
 
 void FilesTest::writesWholeFiles() {

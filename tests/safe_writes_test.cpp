@@ -32,6 +32,7 @@
 #include "runtime/files.hpp"
 #include "runtime/ini.hpp"
 #include "runtime/run_directory.hpp"
+#include "runtime/storage/delivery_scope.hpp"
 #include "runtime/storage/ini.hpp"
 #include "runtime/testing/testing.hpp"
 #include "support/fixture.hpp"
@@ -277,6 +278,12 @@ void SafeWritesTest::pipesAndDevicesAreNeverOpened() {
 
     QCOMPARE(rt::ReadFileBytes(Content("1.Q-Code")), rt::ByteBlock());
     QVERIFY(!rt::LastFileError().empty());
+    {
+        // A handler's reads look the name up in the folder's handle.
+        const rt::EventDeliveryScope delivery;
+        QCOMPARE(rt::ReadFileBytes(Content("1.Q-Code")), rt::ByteBlock());
+        QVERIFY(!rt::LastFileError().empty());
+    }
     QVERIFY(rt::ListIniSections(Index()).empty());
     QCOMPARE(rt::ReadIniValue(Index(), T("1"), T("代码名称")), Text());
     QVERIFY(!rt::WriteIniValue(Index(), T("1"), T("代码名称"), T("一")));

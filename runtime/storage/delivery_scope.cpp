@@ -1,6 +1,7 @@
 #include "runtime/storage/delivery_scope.hpp"
 
 #include "runtime/storage/delivery_epoch.hpp"
+#include "runtime/storage/folder_handle.hpp"
 #include "runtime/storage/ini.hpp"
 
 namespace rt {
@@ -10,6 +11,7 @@ EventDeliveryScope::EventDeliveryScope() { EnterEventDelivery(); }
 EventDeliveryScope::~EventDeliveryScope() {
     const int stillUnderWay = LeaveEventDelivery();
     CommitHeldIniWrites();
+    ReleaseFolderHandle();
     // Every handler that writes reports its failures before it returns;
     // what is left belongs to no handler any more.
     if (stillUnderWay == 0) DiscardIniWriteFailures();
@@ -17,6 +19,7 @@ EventDeliveryScope::~EventDeliveryScope() {
 
 ModalBoxScope::ModalBoxScope() {
     CommitHeldIniWrites();
+    ReleaseFolderHandle();
     outerFloor_ = EnterModalBox();
 }
 

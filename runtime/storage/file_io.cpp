@@ -12,6 +12,7 @@
 
 #include "runtime/storage/file_errors.hpp"
 #include "runtime/storage/file_io.hpp"
+#include "runtime/storage/folder_handle.hpp"
 #include "runtime/storage/temp_files.hpp"
 
 namespace rt {
@@ -129,10 +130,22 @@ namespace {
 // regular file, without blocking, and the opened file must be the one looked
 // at. Reopening an O_PATH handle through /proc, as OpenRegularFile does,
 // costs as much again as the whole read of a small content file, and a
-// search reads thousands of them. opened receives the open file's status.
+// search reads thousands of them. Within an event delivery the name is
+// looked up in the folder's kept handle. opened receives the open file's
+// status.
 int OpenRegularFileToRead(const std::string& fsPath, struct stat& opened, int& error) {
+    int folder = AT_FDCWD;
+    const char* name = fsPath.c_str();
+    const std::size_t slash = fsPath.rfind('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < fsPath.size()) {
+        const int held = HeldFolderHandle(std::string_view(fsPath).substr(0, slash));
+        if (held >= 0) {
+            folder = held;
+            name += slash + 1;
+        }
+    }
     struct stat seen {};
-    if (::stat(fsPath.c_str(), &seen) != 0) {
+    if (::fstatat(folder, name, &seen, 0) != 0) {
         error = errno;
         return -1;
     }
@@ -140,7 +153,7 @@ int OpenRegularFileToRead(const std::string& fsPath, struct stat& opened, int& e
         error = S_ISDIR(seen.st_mode) ? EISDIR : EINVAL;
         return -1;
     }
-    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return -1;

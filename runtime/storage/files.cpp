@@ -10,6 +10,7 @@
 #include "runtime/codepage.hpp"
 #include "runtime/storage/file_errors.hpp"
 #include "runtime/storage/file_io.hpp"
+#include "runtime/storage/folder_handle.hpp"
 #include "runtime/storage/ini.hpp"
 #include "runtime/storage/run_directory.hpp"
 
@@ -68,6 +69,7 @@ std::optional<ByteBlock> ReadFileBytesUpTo(const Text& path, std::uint64_t maxBy
 }
 
 bool WriteFileBytes(const Text& path, const ByteBlock& bytes) {
+    ReleaseFolderHandle();
     CommitHeldIniWrites();
     if (path.empty()) {
         RecordFileError(ENOENT);
@@ -80,6 +82,7 @@ bool WriteFileBytes(const Text& path, const ByteBlock& bytes) {
 }
 
 bool RemoveFile(const Text& path) {
+    ReleaseFolderHandle();
     CommitHeldIniWrites();
     const std::string fsPath = ToFileSystemPath(path);
     if (path.empty() || ::unlink(fsPath.c_str()) != 0) {
@@ -103,6 +106,7 @@ bool FileExists(const Text& path) {
 }
 
 bool MakeDirectory(const Text& path) {
+    ReleaseFolderHandle();
     CommitHeldIniWrites();
     if (path.empty()) {
         RecordFileError(ENOENT);

@@ -156,15 +156,18 @@ void AppendFileSystemSpelling(std::string& fsPath, std::string_view ansi) {
 std::string ToFileSystemPath(const Text& path) {
     const RunDirectory& runDirectory = CurrentRunDirectory();
     std::string_view rest = path.view();
-    std::string fsPath;
     // The run directory keeps the system's own bytes: its GBK spelling may
     // hold "?" for characters GBK cannot write.
     const std::string_view spelling = runDirectory.spelling.view();
-    if (!spelling.empty() && rest.starts_with(spelling) &&
-        (rest.size() == spelling.size() || rest[spelling.size()] == '\\' || rest[spelling.size()] == '/')) {
-        fsPath = runDirectory.fsFolder;
-        rest.remove_prefix(spelling.size());
-    }
+    const bool inRunDirectory =
+        !spelling.empty() && rest.starts_with(spelling) &&
+        (rest.size() == spelling.size() || rest[spelling.size()] == '\\' || rest[spelling.size()] == '/');
+    if (inRunDirectory) rest.remove_prefix(spelling.size());
+    std::string fsPath;
+    // Room for the whole path at once: a GBK character of two bytes takes
+    // three in UTF-8.
+    fsPath.reserve((inRunDirectory ? runDirectory.fsFolder.size() : 0) + rest.size() + rest.size() / 2);
+    if (inRunDirectory) fsPath = runDirectory.fsFolder;
     AppendFileSystemSpelling(fsPath, rest);
     return fsPath;
 }

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/text/gbk_bytes.hpp"
 
 namespace rt {
@@ -77,12 +81,39 @@ std::size_t FindAtBoundaryStreaming(std::string_view text, std::string_view soug
     return kNotFound;
 }
 
+// memmem for a text of three bytes or more. Where the machine compares 16
+// bytes at once, the positions whose first and last byte match are sifted
+// out 16 at a time and only those compared: a search reads thousands of
+// small content files, and glibc's memmem costs about twice as much per
+// byte. Once the sifted positions keep failing, memmem takes the rest, so a
+// text full of near misses is still searched in linear time.
+const char* FindBytes(const char* text, std::size_t length, std::string_view sought) {
+    const std::size_t m = sought.size();
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(sought.front());
+    const __m128i last = _mm_set1_epi8(sought.back());
+    for (int misses = 0; at + m + 15 <= length && misses < 64; at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        for (; mask != 0; mask &= mask - 1) {
+            const char* candidate = text + at + static_cast<unsigned>(__builtin_ctz(mask));
+            if (std::memcmp(candidate + 1, sought.data() + 1, m - 2) == 0) return candidate;
+            ++misses;
+        }
+    }
+#endif
+    return static_cast<const char*>(memmem(text + at, length - at, sought.data(), m));
+}
+
 // What one candidate costs, in bytes the streaming pass could have scanned
 // meanwhile: a library call and a comparison.
 constexpr std::size_t kCandidateCost = 32;
 
 // First occurrence of sought at or after from that begins a character.
-// memchr (one or two bytes) or memmem finds candidates fast; a candidate on
+// memchr (one or two bytes) or FindBytes finds candidates fast; a candidate on
 // the second byte of a character is passed over. When candidates come so
 // thick that checking them would cost more than a pass over the text (long
 // runs of characters whose bytes hold the sought bytes), the rest is searched
@@ -95,7 +126,7 @@ std::size_t FindAtBoundary(std::string_view text, std::string_view sought, std::
     std::size_t spent = 0;
     for (std::size_t pos = from; pos + m <= text.size();) {
         const void* hit = m <= 2 ? std::memchr(base + pos, sought[0], text.size() - pos - m + 1)
-                                 : memmem(base + pos, text.size() - pos, sought.data(), m);
+                                 : FindBytes(base + pos, text.size() - pos, sought);
         if (hit == nullptr) return kNotFound;
         const auto candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
         const bool matches = m != 2 || base[candidate + 1] == sought[1];
