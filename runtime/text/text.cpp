@@ -233,10 +233,15 @@ Text ToText(ByteBlock&& block) { return Text(std::move(block.bytes())); }
 std::int32_t ToInteger(const Text& text) {
     const std::string_view s = text.view();
     // A section name is mostly a few plain digits, read once per listed row.
-    if (!s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!s.empty() && s.size() <= 9) {
         std::int32_t plain = 0;
-        for (const char c : s) plain = plain * 10 + (c - '0');
-        return plain;
+        std::size_t digits = 0;
+        for (; digits < s.size(); ++digits) {
+            const unsigned digit = static_cast<unsigned char>(s[digits]) - unsigned{'0'};
+            if (digit > 9) break;
+            plain = plain * 10 + static_cast<std::int32_t>(digit);
+        }
+        if (digits == s.size()) return plain;
     }
     // A text holds no zero byte, so zero can stand for "past the end".
     const auto at = [&](std::size_t i) -> unsigned char { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; };
