@@ -60,6 +60,7 @@ private slots:
     void keepsSectionOrderOfSavesAndDeletions();
     void deletionsLeaveTheCopyAsAFreshParse_data();
     void deletionsLeaveTheCopyAsAFreshParse();
+    void readsByAnEarlierListingSeeTheFileAsItStands();
     void writeWithoutFolderFailsAndCreatesNothing();
     void fileThatCannotBeReadIsNotOverwritten();
 };
@@ -407,6 +408,26 @@ void IniStoreTest::deletionsLeaveTheCopyAsAFreshParse() {
     if (!thenSection.isEmpty()) QVERIFY(rt::WriteIniValue(IndexPath(), T(thenSection), T("备注"), T("x")));
     QCOMPARE(QByteArray::fromStdString(OnDisk()), expected);
     ExpectCopyMatchesDisk();
+}
+
+// The names a listing hands out find their sections directly; a name read
+// by later, after writes and deletions, or one a lookup reads otherwise than
+// it stands, must still find the section the file holds for it now.
+void IniStoreTest::readsByAnEarlierListingSeeTheFileAsItStands() {
+    Put(rt::Utf8ToAnsi("[1]\r\n备注=a\r\n[2]\r\n备注=b\r\n[1]\r\n备注=c\r\n[\x01" "3]\r\n备注=d\r\n[3]\r\n备注=e\r\n"));
+    rt::MarkEventDelivery();
+    const rt::TextArray listed = rt::ListIniSections(IndexPath());
+    QCOMPARE(listed.size(), std::size_t{4});
+    const auto note = [&](std::size_t row) { return B(rt::ReadIniValue(IndexPath(), listed[row], T("备注"))); };
+    QCOMPARE(note(0), QByteArray("a"));
+    QCOMPARE(note(3), QByteArray("e"));
+    QCOMPARE(note(2), QByteArray("e"));  // the lookup passes over the control byte, as Windows does
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("2"), T("备注"), T("x")));
+    QCOMPARE(note(1), QByteArray("x"));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("1")));
+    QCOMPARE(note(0), QByteArray("c"));  // the second section of the name counts now
+    QCOMPARE(rt::ListIniSections(IndexPath()).size(), std::size_t{4});
+    QCOMPARE(note(0), QByteArray("c"));
 }
 
 void IniStoreTest::writeWithoutFolderFailsAndCreatesNothing() {

@@ -83,6 +83,7 @@ struct CachedIniFile {
     // The section names as the program gets them, made at the first listing
     // after each change of the document: a listing shares it, uncopied.
     std::optional<TextArray> names;
+    std::vector<std::uint32_t> nameRecords;  // each listed name's section record
     std::uint64_t checkedEpoch = 0;
     std::vector<HeldWrite> held;  // in the document, not yet on disk
     std::string heldPath;         // the program's path text, for a report
@@ -109,13 +110,13 @@ public:
         return LocateAfresh(path, forWrite);
     }
 
-    // The document of that last file when it is readable and ANSI, which is
-    // what a listing's reads of values meet; null otherwise.
-    const IniDocument* LastAnsiDocument(std::string_view path) const {
+    // That last file when it is readable and ANSI, which is what a listing's
+    // reads of values meet; null otherwise.
+    const CachedIniFile* LastAnsiFile(std::string_view path) const {
         if (lastEpoch_ != CurrentDeliveryEpoch() || !lastFile_->loaded || lastFile_->readError != 0 ||
             lastFile_->form.encoding != IniEncoding::Ansi || !detail::SameBytes(path, lastPath_))
             return nullptr;
-        return &lastFile_->document;
+        return lastFile_;
     }
 
     CachedIniFile& LocateAfresh(std::string_view path, bool forWrite) {
@@ -354,11 +355,13 @@ TextArray ListIniSections(const Text& path) {
     if (!file.names) {
         if (file.form.encoding != IniEncoding::Ansi) {
             file.names = AnsiSectionNames(file.document);
+            file.nameRecords.clear();
         } else {
             const std::vector<std::string_view> found = file.document.SectionNames();
             file.names.emplace();
             file.names->reserve(found.size());
             for (std::string_view name : found) file.names->emplace_back(name);
+            file.nameRecords = file.document.SectionRecords();
         }
     }
     ClearFileError();
@@ -366,6 +369,20 @@ TextArray ListIniSections(const Text& path) {
 }
 
 namespace {
+
+constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
+
+// A listing hands out the store's own names, and the program reads the
+// values of each by that very text: its place in the listing tells its
+// section without a lookup. Only while the names are the file's current
+// ones, and only for a name read as it stands.
+std::uint32_t ListedNameRecord(const CachedIniFile& file, const Text& section, std::string_view sectionName) {
+    if (!file.names || sectionName.size() != section.size()) return kNoRecord;
+    const Text* const first = file.names->data();
+    const std::less<const Text*> before;  // a total order, whatever the text is part of
+    if (before(&section, first) || !before(&section, first + file.nameRecords.size())) return kNoRecord;
+    return file.nameRecords[static_cast<std::size_t>(&section - first)];
+}
 
 [[gnu::noinline]] Text ReadValueOfFile(std::string_view filePath, std::string_view sectionName,
                                        std::string_view keyName) {
@@ -395,9 +412,12 @@ namespace {
     const std::string_view sectionName = NameArgument(section);
     const std::string_view keyName = NameArgument(key);
     if (filePath.empty() || sectionName.empty() || keyName.empty()) return Text();
-    if (const IniDocument* document = Store().LastAnsiDocument(filePath)) {
+    if (const CachedIniFile* file = Store().LastAnsiFile(filePath)) {
         ClearFileError();
-        const std::optional<std::string_view> value = document->Value(sectionName, keyName);
+        const std::uint32_t record = ListedNameRecord(*file, section, sectionName);
+        const std::optional<std::string_view> value = record != kNoRecord
+                                                          ? file->document.ValueInRecord(record, keyName)
+                                                          : file->document.Value(sectionName, keyName);
         return value ? Text(*value) : Text();
     }
     return ReadValueOfFile(filePath, sectionName, keyName);

@@ -140,6 +140,14 @@ std::uint32_t IniDocument::FindKeyInTable(std::uint32_t s, std::string_view name
     });
 }
 
+std::vector<std::uint32_t> IniDocument::SectionRecords() const {
+    std::vector<std::uint32_t> records;
+    records.reserve(sections_.size());
+    for (std::uint32_t s = 0; s < sections_.size(); ++s)
+        if (sections_[s].counts) records.push_back(s);
+    return records;
+}
+
 std::vector<std::string_view> IniDocument::SectionNames() const {
     std::vector<std::string_view> names;
     names.reserve(sections_.size());

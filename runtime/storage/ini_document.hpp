@@ -52,6 +52,8 @@ public:
 
     // Each distinct section name once, in file order.
     std::vector<std::string_view> SectionNames() const;
+    // The record of each of those names, in the same order.
+    std::vector<std::uint32_t> SectionRecords() const;
     // The value as a reader gets it: blanks around it dropped, then one
     // enclosing pair of quotation marks, then cut to `limit` bytes (never in
     // the middle of a double-byte character). No value when the section or
@@ -62,11 +64,16 @@ public:
                                           std::size_t limit = kValueLimit) const {
         const std::uint32_t s = FindSection(section);
         if (s == kNone) return std::nullopt;
-        const std::uint32_t k = FindKey(s, key);
-        if (k == kNone) return std::nullopt;
-        const std::string_view raw = Slice(keys_[k].valueStart, keys_[k].valueEnd - keys_[k].valueStart);
-        return CutValue(DropEnclosingQuotes(TrimBlanks(raw)), limit);
+        return ValueIn(s, key, limit);
     }
+    // The same in the section of a record SectionRecords gave, since which
+    // the document has not changed.
+    std::optional<std::string_view> ValueInRecord(std::uint32_t record, std::string_view key,
+                                                  std::size_t limit = kValueLimit) const {
+        lastFound_ = record;
+        return ValueIn(record, key, limit);
+    }
+
     // At most limit bytes of an ANSI text, never half a double-byte character.
     static std::string_view CutValue(std::string_view ansi, std::size_t limit = kValueLimit) {
         return ansi.size() <= limit ? ansi : CutLongValue(ansi, limit);
@@ -147,6 +154,12 @@ private:
         return FindSectionInTable(name);
     }
     std::uint32_t FindSectionInTable(std::string_view name) const;
+    std::optional<std::string_view> ValueIn(std::uint32_t s, std::string_view key, std::size_t limit) const {
+        const std::uint32_t k = FindKey(s, key);
+        if (k == kNone) return std::nullopt;
+        const std::string_view raw = Slice(keys_[k].valueStart, keys_[k].valueEnd - keys_[k].valueStart);
+        return CutValue(DropEnclosingQuotes(TrimBlanks(raw)), limit);
+    }
     std::uint32_t FindKey(std::uint32_t s, std::string_view name) const {
         const Section& section = sections_[s];
         if (section.keyCount > kScannedKeys) return FindKeyInTable(s, name);

@@ -126,6 +126,8 @@ public:
     const_iterator begin() const { return Items().begin(); }
     const_iterator end() const { return Items().end(); }
     const Text& operator[](std::size_t index) const { return (*items_)[index]; }
+    // Where the texts lie, for telling whether a text is one of them.
+    const Text* data() const { return Items().data(); }
     const Text& front() const { return items_->front(); }
     const Text& back() const { return items_->back(); }
 
