@@ -61,6 +61,7 @@ private slots:
     void deletionsLeaveTheCopyAsAFreshParse_data();
     void deletionsLeaveTheCopyAsAFreshParse();
     void readsByAnEarlierListingSeeTheFileAsItStands();
+    void valueEndsAtAZeroByte();
     void writeWithoutFolderFailsAndCreatesNothing();
     void fileThatCannotBeReadIsNotOverwritten();
 };
@@ -428,6 +429,19 @@ void IniStoreTest::readsByAnEarlierListingSeeTheFileAsItStands() {
     QCOMPARE(note(0), QByteArray("c"));  // the second section of the name counts now
     QCOMPARE(rt::ListIniSections(IndexPath()).size(), std::size_t{4});
     QCOMPARE(note(0), QByteArray("c"));
+}
+
+// A value that holds a zero byte ends there, as a C string does, however it
+// is reached; the file keeps the byte through other writes.
+void IniStoreTest::valueEndsAtAZeroByte() {
+    Put(std::string("[1]\r\nk=ab\0cd\r\n[2]\r\nk=ef\r\n", 24));
+    rt::MarkEventDelivery();
+    const rt::TextArray listed = rt::ListIniSections(IndexPath());
+    QCOMPARE(B(rt::ReadIniValue(IndexPath(), listed[0], T("k"))), QByteArray("ab"));
+    QCOMPARE(B(rt::ReadIniValue(IndexPath(), T("1"), T("k"))), QByteArray("ab"));
+    QVERIFY(rt::WriteIniValue(IndexPath(), T("2"), T("k"), T("gh")));
+    QCOMPARE(B(rt::ReadIniValue(IndexPath(), T("1"), T("k"))), QByteArray("ab"));
+    QCOMPARE(OnDisk(), std::string("[1]\r\nk=ab\0cd\r\n[2]\r\nk=gh\r\n", 24));
 }
 
 void IniStoreTest::writeWithoutFolderFailsAndCreatesNothing() {

@@ -29,6 +29,7 @@ namespace {
 // Control characters and the blank at the start of a path or a name are
 // passed over, as the Windows profile functions do.
 std::string_view SkipLeadingControls(std::string_view text) {
+    if (text.empty() || static_cast<unsigned char>(text.front()) > 32) return text;  // the usual case
     while (!text.empty() && static_cast<unsigned char>(text.front()) >= 1 &&
            static_cast<unsigned char>(text.front()) <= 32)
         text.remove_prefix(1);
@@ -414,11 +415,12 @@ std::uint32_t ListedNameRecord(const CachedIniFile& file, const Text& section, s
     if (filePath.empty() || sectionName.empty() || keyName.empty()) return Text();
     if (const CachedIniFile* file = Store().LastAnsiFile(filePath)) {
         ClearFileError();
+        const IniDocument& document = file->document;
         const std::uint32_t record = ListedNameRecord(*file, section, sectionName);
-        const std::optional<std::string_view> value = record != kNoRecord
-                                                          ? file->document.ValueInRecord(record, keyName)
-                                                          : file->document.Value(sectionName, keyName);
-        return value ? Text(*value) : Text();
+        const std::optional<std::string_view> value =
+            record != kNoRecord ? document.ValueInRecord(record, keyName) : document.Value(sectionName, keyName);
+        if (!value) return Text();
+        return document.HoldsZeroByte() ? Text(*value) : Text(*value, detail::HoldsNoZero{});
     }
     return ReadValueOfFile(filePath, sectionName, keyName);
 }

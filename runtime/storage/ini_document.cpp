@@ -26,6 +26,7 @@ void IniDocument::Reindex() {
     sectionTable_.Clear();
     keyTable_.Clear();
     repeatedSection_ = false;
+    holdsZero_ = std::memchr(bytes_.data(), '\0', bytes_.size()) != nullptr;
     lastFound_ = 0;
     // Sized for a file as the program writes it (an entry of about fifty
     // bytes, two keys each), so the vectors seldom grow while lines are read.
@@ -212,6 +213,7 @@ void IniDocument::Apply(const IniEdit& edit) {
     const std::size_t oldSize = bytes_.size();
     const bool appendsWholeLines = edit.offset == oldSize && edit.removed == 0 && (oldSize == 0 || EndsWithLineEnd());
     bytes_.replace(edit.offset, edit.removed, edit.inserted);
+    holdsZero_ = holdsZero_ || std::memchr(edit.inserted.data(), '\0', edit.inserted.size()) != nullptr;
     if (edit.valueOnly)
         ShiftAfterValue(edit);
     else if (edit.dropsSection && CanDropSection())

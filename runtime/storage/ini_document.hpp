@@ -49,6 +49,9 @@ public:
     explicit IniDocument(std::string bytes);
 
     std::string_view bytes() const { return bytes_; }
+    // Whether a zero byte stands anywhere in the text: when none does, no
+    // value can hold one, and a reader need not look for it.
+    bool HoldsZeroByte() const { return holdsZero_; }
 
     // Each distinct section name once, in file order.
     std::vector<std::string_view> SectionNames() const;
@@ -178,6 +181,7 @@ private:
     // A name stands twice: deleting its first section lets the second count,
     // which only a new parse can tell.
     bool repeatedSection_ = false;
+    bool holdsZero_ = false;
     mutable std::uint32_t lastFound_ = 0;  // the section found last
 };
 

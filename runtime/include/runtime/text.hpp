@@ -29,6 +29,8 @@ public:
 
     constexpr Text() noexcept : small_{} {}
     explicit Text(std::string_view bytes) { Init(detail::BeforeZero(bytes)); }
+    // For bytes the caller knows to hold no zero byte.
+    Text(std::string_view bytes, detail::HoldsNoZero) { Init(bytes); }
     explicit Text(std::string&& bytes);
     // For literals, which the two above would both take; null is the empty text.
     explicit Text(const char* bytes) : Text(bytes ? std::string_view(bytes) : std::string_view()) {}
@@ -127,7 +129,7 @@ public:
     const_iterator end() const { return Items().end(); }
     const Text& operator[](std::size_t index) const { return (*items_)[index]; }
     // Where the texts lie, for telling whether a text is one of them.
-    const Text* data() const { return Items().data(); }
+    const Text* data() const { return items_ ? items_->data() : nullptr; }
     const Text& front() const { return items_->front(); }
     const Text& back() const { return items_->back(); }
 

@@ -14,6 +14,9 @@ namespace rt {
 
 namespace detail {
 
+// Tells a text's maker that its bytes hold no zero byte to cut at.
+struct HoldsNoZero {};
+
 inline std::uint64_t Load8(const char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
