@@ -58,7 +58,8 @@ const rt::Text& CategoryIndexPath() {
     return path.Get();
 }
 
-const rt::Text& SnippetIndexPath() {
+// Flattened: a listing names the index once for each value it reads.
+[[gnu::flatten]] const rt::Text& SnippetIndexPath() {
     static RunDirectoryPath path(kSnippetIndexName);
     return path.Get();
 }
