@@ -208,8 +208,8 @@ void IniStoreTest::matchesNamesIgnoringAsciiCase_data() {
         << QByteArray("\xFF") + G("代b") << G("键") << QByteArray("5");
     // Names longer than a machine word, with the other case in the first
     // word and in the last, overlapping one.
-    QTest::newRow("long names, other case") << QByteArray("lONGsectionNAMe_7") << QByteArray("KEY_OF_SEVEN")
-                                            << QByteArray("6");
+    QTest::newRow("long names, other case")
+        << QByteArray("lONGsectionNAMe_7") << QByteArray("KEY_OF_SEVEN") << QByteArray("6");
     // '@' and '`', '[' and '{' differ in the case bit but are no letters.
     QTest::newRow("case bit of a non-letter") << QByteArray("x`{") << QByteArray("k") << QByteArray();
 }
@@ -415,7 +415,9 @@ void IniStoreTest::deletionsLeaveTheCopyAsAFreshParse() {
 // by later, after writes and deletions, or one a lookup reads otherwise than
 // it stands, must still find the section the file holds for it now.
 void IniStoreTest::readsByAnEarlierListingSeeTheFileAsItStands() {
-    Put(rt::Utf8ToAnsi("[1]\r\n备注=a\r\n[2]\r\n备注=b\r\n[1]\r\n备注=c\r\n[\x01" "3]\r\n备注=d\r\n[3]\r\n备注=e\r\n"));
+    Put(
+        rt::Utf8ToAnsi("[1]\r\n备注=a\r\n[2]\r\n备注=b\r\n[1]\r\n备注=c\r\n[\x01"
+                       "3]\r\n备注=d\r\n[3]\r\n备注=e\r\n"));
     rt::MarkEventDelivery();
     const rt::TextArray listed = rt::ListIniSections(IndexPath());
     QCOMPARE(listed.size(), std::size_t{4});

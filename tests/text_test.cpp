@@ -59,8 +59,8 @@ void TextTest::textIsCutAtFirstZero_data() {
     QTest::newRow("empty") << QByteArray() << QByteArray();
     // Texts longer than the ones kept inside the object.
     QTest::newRow("long, zero inside") << QByteArray(45, 'x') + QByteArray("\0yz", 3) << QByteArray(45, 'x');
-    QTest::newRow("long, cut short by a zero") << QByteArray(5, 'x') + QByteArray("\0", 1) + QByteArray(60, 'y')
-                                               << QByteArray(5, 'x');
+    QTest::newRow("long, cut short by a zero")
+        << QByteArray(5, 'x') + QByteArray("\0", 1) + QByteArray(60, 'y') << QByteArray(5, 'x');
 }
 
 void TextTest::textIsCutAtFirstZero() {

@@ -62,7 +62,9 @@ public:
     [[gnu::always_inline]] friend bool operator==(const Text& left, const Text& right) {
         return detail::SameBytes(left.view(), right.view());
     }
-    friend std::strong_ordering operator<=>(const Text& left, const Text& right) { return left.view() <=> right.view(); }
+    friend std::strong_ordering operator<=>(const Text& left, const Text& right) {
+        return left.view() <=> right.view();
+    }
 
 private:
     bool IsLong() const noexcept { return size_ > kSmallCapacity; }
