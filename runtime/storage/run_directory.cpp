@@ -30,11 +30,12 @@ struct RunDirectoryState {
     RunDirectory current;
 };
 
-// Constant-initialized: there before any initialization of another file
-// may ask for it, and reached without a guard at each of the many asks.
-constinit RunDirectoryState g_state;
-
-RunDirectoryState& State() { return g_state; }
+// Made at its first use, so it is there whenever another file's
+// initialization asks; inline, as a listing asks hundreds of thousands of times.
+[[gnu::always_inline]] inline RunDirectoryState& State() {
+    static RunDirectoryState state;
+    return state;
+}
 
 }  // namespace
 
@@ -88,7 +89,7 @@ const RunDirectory& CurrentRunDirectory() {
 
 const Text& GetRunDirectory() {
     // Every access asks; within a delivery the answer already stands.
-    const RunDirectoryState& state = g_state;
+    const RunDirectoryState& state = State();
     if (state.known && (state.overridden || state.askedEpoch == CurrentDeliveryEpoch())) return state.current.spelling;
     return CurrentRunDirectory().spelling;
 }
