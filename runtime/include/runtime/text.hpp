@@ -69,15 +69,16 @@ public:
 private:
     bool IsLong() const noexcept { return size_ > kSmallCapacity; }
     const char* data() const noexcept { return IsLong() ? long_.data() : small_; }
-    // Fills an object that holds nothing yet.
+    // Fills an object that holds nothing yet. The size is set last, so that
+    // a failed allocation leaves the empty text it found.
     void Init(std::string_view bytes) {
-        size_ = bytes.size();
-        if (IsLong()) {
+        if (bytes.size() > kSmallCapacity) {
             ::new (&long_) std::string(bytes);
         } else {
             detail::CopyShortBytes(small_, bytes.data(), bytes.size());
             small_[bytes.size()] = '\0';
         }
+        size_ = bytes.size();
     }
     // Back to the empty text.
     void Reset() noexcept;
