@@ -103,19 +103,17 @@ public:
     // The file behind a path text. For a read, the disk is looked at once per
     // event delivery; a write always looks, since it rewrites the whole file.
     CachedIniFile& Locate(std::string_view path, bool forWrite) {
-        // A listing reads one file over and over: the last path, already
-        // looked at in this delivery, needs nothing more.
-        if (!forWrite && lastEpoch_ == CurrentDeliveryEpoch() && lastFile_->loaded && lastFile_->readError == 0 &&
-            detail::SameBytes(path, lastPath_))
-            return *lastFile_;
+        if (!forWrite) {
+            if (CachedIniFile* file = LastFile(path)) return *file;
+        }
         return LocateAfresh(path, forWrite);
     }
 
-    // That last file when it is readable and ANSI, which is what a listing's
-    // reads of values meet; null otherwise.
-    const CachedIniFile* LastAnsiFile(std::string_view path) const {
+    // A listing reads one file over and over: the last path, already looked
+    // at in this delivery and readable, needs nothing more. Null otherwise.
+    CachedIniFile* LastFile(std::string_view path) const {
         if (lastEpoch_ != CurrentDeliveryEpoch() || !lastFile_->loaded || lastFile_->readError != 0 ||
-            lastFile_->form.encoding != IniEncoding::Ansi || !detail::SameBytes(path, lastPath_))
+            !detail::SameBytes(path, lastPath_))
             return nullptr;
         return lastFile_;
     }
@@ -385,19 +383,13 @@ std::uint32_t ListedNameRecord(const CachedIniFile& file, const Text& section, s
     return file.nameRecords[static_cast<std::size_t>(&section - first)];
 }
 
-[[gnu::noinline]] Text ReadValueOfFile(std::string_view filePath, std::string_view sectionName,
-                                       std::string_view keyName) {
-    const CachedIniFile& file = Store().Locate(filePath, false);
-    if (file.readError != 0) {
-        RecordFileError(file.readError);
-        return Text();
-    }
-    ClearFileError();
-    if (file.form.encoding == IniEncoding::Ansi) {
-        const std::optional<std::string_view> value = file.document.Value(sectionName, keyName);
-        return value ? Text(*value) : Text();
-    }
-    // Cut as the program gets it: in ANSI bytes.
+[[gnu::noinline]] const CachedIniFile& LocateToRead(std::string_view filePath) {
+    return Store().Locate(filePath, false);
+}
+
+// Cut as the program gets it: in ANSI bytes.
+[[gnu::noinline]] Text UnicodeFileValue(const CachedIniFile& file, std::string_view sectionName,
+                                        std::string_view keyName) {
     const std::optional<std::string_view> value =
         file.document.Value(InFileText(file.form, sectionName), InFileText(file.form, keyName), std::string_view::npos);
     return value ? Text(IniDocument::CutValue(AnsiOfIniText(*value))) : Text();
@@ -413,16 +405,20 @@ std::uint32_t ListedNameRecord(const CachedIniFile& file, const Text& section, s
     const std::string_view sectionName = NameArgument(section);
     const std::string_view keyName = NameArgument(key);
     if (filePath.empty() || sectionName.empty() || keyName.empty()) return Text();
-    if (const CachedIniFile* file = Store().LastAnsiFile(filePath)) {
-        ClearFileError();
-        const IniDocument& document = file->document;
-        const std::uint32_t record = ListedNameRecord(*file, section, sectionName);
-        const std::optional<std::string_view> value =
-            record != kNoRecord ? document.ValueInRecord(record, keyName) : document.Value(sectionName, keyName);
-        if (!value) return Text();
-        return document.HoldsZeroByte() ? Text(*value) : Text(*value, detail::HoldsNoZero{});
+    const CachedIniFile* found = Store().LastFile(filePath);
+    const CachedIniFile& file = found ? *found : LocateToRead(filePath);
+    if (file.readError != 0) {
+        RecordFileError(file.readError);
+        return Text();
     }
-    return ReadValueOfFile(filePath, sectionName, keyName);
+    ClearFileError();
+    if (file.form.encoding != IniEncoding::Ansi) return UnicodeFileValue(file, sectionName, keyName);
+    const IniDocument& document = file.document;
+    const std::uint32_t record = ListedNameRecord(file, section, sectionName);
+    const std::optional<std::string_view> value =
+        record != kNoRecord ? document.ValueInRecord(record, keyName) : document.Value(sectionName, keyName);
+    if (!value) return Text();
+    return document.HoldsZeroByte() ? Text(*value) : Text(*value, detail::HoldsNoZero{});
 }
 
 bool WriteIniValue(const Text& path, const Text& section, const Text& key, const Text& value) {

@@ -74,7 +74,8 @@ void Adopt(RunDirectoryState& state, std::string folder) {
 // Asked of the system at the first use after each event delivery begins: a
 // readlink costs several microseconds, and a listing builds three paths per
 // entry.
-const RunDirectory& CurrentRunDirectory() {
+// Inline: every access asks, and within a delivery the answer already stands.
+[[gnu::always_inline]] inline const RunDirectory& CurrentRunDirectory() {
     RunDirectoryState& state = State();
     if (state.overridden) {
         if (!state.known) Adopt(state, state.overrideFolder);
@@ -87,12 +88,7 @@ const RunDirectory& CurrentRunDirectory() {
 
 }  // namespace
 
-const Text& GetRunDirectory() {
-    // Every access asks; within a delivery the answer already stands.
-    const RunDirectoryState& state = State();
-    if (state.known && (state.overridden || state.askedEpoch == CurrentDeliveryEpoch())) return state.current.spelling;
-    return CurrentRunDirectory().spelling;
-}
+const Text& GetRunDirectory() { return CurrentRunDirectory().spelling; }
 
 void OverrideRunDirectory(const std::string& utf8Folder) {
     RunDirectoryState& state = State();

@@ -91,10 +91,9 @@ inline std::string_view BeforeZero(std::string_view bytes) {
     const char* const data = bytes.data();
     const std::size_t size = bytes.size();
     constexpr std::uint64_t kNoZeroAbove = std::uint64_t{0x01010101} << 32;  // fills a 4-byte load's top half
+    if (size > 64) return bytes.substr(0, bytes.find('\0'));
     std::uint64_t zeros = 0;
-    if (size > 64) {
-        zeros = 1;  // searched below
-    } else if (size >= 8) {
+    if (size >= 8) {
         zeros = ZeroBytes(Load8(data + size - 8));
         for (std::size_t at = 0; at + 8 < size; at += 8) zeros |= ZeroBytes(Load8(data + at));
     } else if (size >= 4) {
