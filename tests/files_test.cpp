@@ -13,9 +13,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "runtime/codepage.hpp"
 #include "runtime/file_errors.hpp"
@@ -68,6 +71,7 @@ private slots:
     void worksInAFolderGbkCannotSpell();
     void readsWholeFiles_data();
     void readsWholeFiles();
+    void readsAFileThatGrowsWhileRead();
     void handlersReadTheFolderOfTheirTime();
     void writesWholeFiles();
     void writeWithoutFolderFailsAndCreatesNothing();
@@ -153,6 +157,38 @@ void FilesTest::readsWholeFiles() {
         QCOMPARE(QByteArray::fromStdString(bytes.bytes()), expected);
         QCOMPARE(rt::ReadFileBytes(Text()), rt::ByteBlock());
     }
+}
+
+// A file that grows between the look at its name and the end of the read is
+// read on to its end: every read gives the whole file as it stood at some
+// moment, at least as long as before the writing began.
+void FilesTest::readsAFileThatGrowsWhileRead() {
+    const std::string pattern = "0123456789";
+    const std::size_t startSize = 4096;
+    std::string start;
+    while (start.size() < startSize) start += pattern;
+    testsupport::WriteFile(Disk("/1.Q-Code"), start);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        FILE* file = std::fopen(Disk("/1.Q-Code").c_str(), "ab");
+        for (int i = 0; file && i < 20000; ++i) {
+            std::fwrite(pattern.data(), 1, pattern.size(), file);
+            std::fflush(file);
+        }
+        if (file) std::fclose(file);
+        done = true;
+    });
+    int reads = 0;
+    bool whole = true;
+    while (whole && (!done || reads == 0)) {
+        const std::string bytes = rt::ReadFileBytes(Path("\\1.Q-Code")).bytes();
+        ++reads;
+        whole = bytes.size() >= start.size();
+        for (std::size_t at = 0; whole && at < bytes.size(); at += pattern.size())
+            whole = bytes.compare(at, pattern.size(), pattern, 0, std::min(pattern.size(), bytes.size() - at)) == 0;
+    }
+    writer.join();
+    QVERIFY2(whole, qPrintable(QStringLiteral("read %1 was not the file as it stood").arg(reads)));
 }
 
 // Each handler reads the folder that stands at its path then: one renamed or

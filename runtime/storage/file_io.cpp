@@ -127,13 +127,12 @@ int OpenRegularFile(const std::string& fsPath, int flags, int& error) {
 namespace {
 
 // For a read: the name is looked at first and opened only when it names a
-// regular file, without blocking, and the opened file must be the one looked
-// at. Reopening an O_PATH handle through /proc, as OpenRegularFile does,
-// costs as much again as the whole read of a small content file, and a
-// search reads thousands of them. Within an event delivery the name is
-// looked up in the folder's kept handle. opened receives the open file's
-// status.
-int OpenRegularFileToRead(const std::string& fsPath, struct stat& opened, int& error) {
+// regular file, without blocking. Reopening an O_PATH handle through /proc,
+// as OpenRegularFile does, costs as much again as the whole read of a small
+// content file, and a search reads thousands of them. Within an event
+// delivery the name is looked up in the folder's kept handle. seen receives
+// the status the look found.
+int OpenRegularFileToRead(const std::string& fsPath, struct stat& seen, int& error) {
     int folder = AT_FDCWD;
     const char* name = fsPath.c_str();
     const std::size_t slash = fsPath.rfind('/');
@@ -144,7 +143,6 @@ int OpenRegularFileToRead(const std::string& fsPath, struct stat& opened, int& e
             name += slash + 1;
         }
     }
-    struct stat seen {};
     if (::fstatat(folder, name, &seen, 0) != 0) {
         error = errno;
         return -1;
@@ -158,21 +156,22 @@ int OpenRegularFileToRead(const std::string& fsPath, struct stat& opened, int& e
         error = errno;
         return -1;
     }
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != seen.st_dev ||
-        opened.st_ino != seen.st_ino) {
-        ::close(fd);
-        error = EINVAL;  // swapped for something else since the look
-        return -1;
-    }
     error = 0;
     return fd;
+}
+
+// Whether an open file is still the regular file its name showed at the look.
+bool IsFileLookedAt(int fd, const struct stat& seen) {
+    struct stat opened {};
+    return ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen.st_dev &&
+           opened.st_ino == seen.st_ino;
 }
 
 }  // namespace
 
 bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* stamp, int& error) {
-    // The stamp is taken before the bytes: a change made while reading then
-    // shows as a changed stamp at the next look.
+    // The stamp is the look's, taken before the bytes: a change made while
+    // reading then shows as a changed stamp at the next look.
     struct stat info {};
     const int fd = OpenRegularFileToRead(fsPath, info, error);
     if (fd < 0) return false;
@@ -185,17 +184,30 @@ bool ReadWholeFile(const std::string& fsPath, std::string& bytes, FileStamp* sta
     }
     if (ok) {
         if (stamp) *stamp = FileStamp::Of(info);
-        // One byte more than fstat counts: a read that fills the file's size
-        // and not that byte has met the end, so the usual file costs one read
-        // and no second one that only finds the end.
+        // One byte more than the look counts: a read that fills the file's
+        // size and not that byte has met the end, so the usual file costs one
+        // read and no second one that only finds the end.
         const auto size = static_cast<std::size_t>(info.st_size);
         bytes.resize(size + 1);
         std::size_t filled = 0;
         char more[4096];
+        bool checked = false;
         for (;;) {
-            // Into the block sized by fstat; past its end (a file that grew)
-            // through a small buffer, so the usual read copies nothing twice.
+            // Into the block sized by the look; past its end through a small
+            // buffer, so the usual read copies nothing twice.
             const bool inBlock = filled < bytes.size();
+            // Only a file holding more than the look counted can be read past
+            // the block: one that grew, or a name swapped between the look and
+            // the open for something that may never end (a device, a pipe).
+            // The open file must then be the one looked at.
+            if (!inBlock && !checked) {
+                if (!IsFileLookedAt(fd, info)) {
+                    errno = EINVAL;
+                    ok = false;
+                    break;
+                }
+                checked = true;
+            }
             const std::size_t asked = inBlock ? bytes.size() - filled : sizeof more;
             const ssize_t done = ::read(fd, inBlock ? bytes.data() + filled : more, asked);
             if (done < 0 && errno == EINTR) continue;
