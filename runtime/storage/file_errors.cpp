@@ -39,11 +39,21 @@ Text FileErrorReason(int errnoValue) {
     return Ansi(reason);
 }
 
-void RecordFileError(int errnoValue) { g_lastError = FileErrorReason(errnoValue); }
-
-void ClearFileError() {
-    if (!g_lastError.empty()) g_lastError = Text();
+void RecordFileError(int errnoValue) {
+    g_lastError = FileErrorReason(errnoValue);
+    detail::g_fileErrorRecorded = true;
 }
+
+namespace detail {
+
+bool g_fileErrorRecorded = false;
+
+void ForgetFileError() {
+    g_lastError = Text();
+    g_fileErrorRecorded = false;
+}
+
+}  // namespace detail
 
 Text LastFileError() { return g_lastError; }
 

@@ -7,8 +7,13 @@ std::int32_t PropertyValue::ToInt() const {
     return ToInteger(std::get<Text>(value_));
 }
 
-Text PropertyValue::ToText() const {
+Text PropertyValue::ToText() const& {
     if (const auto* text = std::get_if<Text>(&value_)) return *text;
+    return rt::ToText(std::get<std::int32_t>(value_));
+}
+
+Text PropertyValue::ToText() && {
+    if (auto* text = std::get_if<Text>(&value_)) return std::move(*text);
     return rt::ToText(std::get<std::int32_t>(value_));
 }
 

@@ -49,7 +49,7 @@ PropertyValue ReadComponentProperty(ComponentRef ref, std::int32_t index) {
     }
     Component& component = FindComponent(ref);
     if (IsGeometry(index)) return ReadGeometry(*component.widget(), index);
-    if (std::optional<PropertyValue> value = component.readProperty(index)) return *value;
+    if (std::optional<PropertyValue> value = component.readProperty(index)) return std::move(*value);
     NoSuchProperty(ref, index);
 }
 

@@ -25,7 +25,9 @@ public:
     PropertyValue(std::int32_t value) : value_(value) {}
     PropertyValue(Text value) : value_(std::move(value)) {}
     std::int32_t ToInt() const;
-    Text ToText() const;
+    Text ToText() const&;
+    // A value read only to be turned into a text gives its own up.
+    Text ToText() &&;
 
 private:
     std::variant<std::int32_t, Text> value_;
