@@ -1,5 +1,7 @@
 #include "runtime/storage/delivery_epoch.hpp"
 
+#include "runtime/run_directory.hpp"
+
 namespace rt {
 
 // Starts above 0 so that "never looked" (0) always counts as stale.
@@ -10,7 +12,11 @@ int g_depth = 0;  // deliveries under way, one inside the other
 int g_floor = 0;  // the depth at which the innermost open modal box was shown
 }  // namespace
 
-void MarkEventDelivery() { ++detail::g_deliveryEpoch; }
+void MarkEventDelivery() {
+    ++detail::g_deliveryEpoch;
+    // The run directory is asked for again at its next use.
+    detail::g_runDirectoryAnswer = nullptr;
+}
 
 bool InEventDelivery() { return g_depth > g_floor; }
 

@@ -74,8 +74,7 @@ void Adopt(RunDirectoryState& state, std::string folder) {
 // Asked of the system at the first use after each event delivery begins: a
 // readlink costs several microseconds, and a listing builds three paths per
 // entry.
-// Inline: every access asks, and within a delivery the answer already stands.
-[[gnu::always_inline]] inline const RunDirectory& CurrentRunDirectory() {
+const RunDirectory& CurrentRunDirectory() {
     RunDirectoryState& state = State();
     if (state.overridden) {
         if (!state.known) Adopt(state, state.overrideFolder);
@@ -83,12 +82,16 @@ void Adopt(RunDirectoryState& state, std::string folder) {
         Adopt(state, ProgramFolder());
         state.askedEpoch = CurrentDeliveryEpoch();
     }
+    // Until the next delivery, or the next change of the override.
+    detail::g_runDirectoryAnswer = &state.current.spelling;
     return state.current;
 }
 
 }  // namespace
 
-const Text& GetRunDirectory() { return CurrentRunDirectory().spelling; }
+const Text* detail::g_runDirectoryAnswer = nullptr;
+
+const Text& detail::AskRunDirectory() { return CurrentRunDirectory().spelling; }
 
 void OverrideRunDirectory(const std::string& utf8Folder) {
     RunDirectoryState& state = State();
@@ -98,6 +101,7 @@ void OverrideRunDirectory(const std::string& utf8Folder) {
     state.known = false;
     // Paths the INI store has already mapped must be mapped again.
     MarkEventDelivery();
+    detail::g_runDirectoryAnswer = nullptr;
 }
 
 namespace {
