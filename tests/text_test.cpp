@@ -114,8 +114,13 @@ void TextTest::copiesMovesAndJoins() {
     const std::string rightBytes(static_cast<std::size_t>(right), 'b');
     const Text leftText(leftBytes);
     const Text rightText(rightBytes);
+    // Equal to a text made straight from the bytes, whatever the text held
+    // before, and unequal to one that differs in its last byte.
     const auto same = [](const Text& text, const std::string& bytes) {
-        return text.view() == bytes && text.size() == bytes.size() && text.c_str()[bytes.size()] == '\0';
+        std::string other = bytes;
+        if (!other.empty()) other.back() = 'c';
+        return text.view() == bytes && text.size() == bytes.size() && text.c_str()[bytes.size()] == '\0' &&
+               text == Text(bytes) && (bytes.empty() || !(text == Text(other)));
     };
 
     Text joined = leftText;
@@ -140,7 +145,17 @@ void TextTest::copiesMovesAndJoins() {
     Text& self = assigned;
     assigned = self;
     QVERIFY(same(assigned, rightBytes));
-    QVERIFY(same(Text(std::string(leftBytes)), leftBytes));  // taken over from a string
+    QVERIFY(same(Text(std::string(leftBytes)), leftBytes));                         // taken over from a string
+    QVERIFY(same(Text(leftBytes + std::string(1, '\0') + rightBytes), leftBytes));  // cut at a zero byte
+    Text shrunk(leftBytes + rightBytes);
+    shrunk = Text(rightBytes);  // shorter, in the same object
+    QVERIFY(same(shrunk, rightBytes));
+    Text movedFrom(leftBytes);
+    Text taker(std::move(movedFrom));
+    QVERIFY(same(taker, leftBytes));
+    QVERIFY(movedFrom.empty() ? movedFrom == Text() : same(movedFrom, leftBytes));  // a long one is taken over
+    movedFrom = Text(rightBytes);
+    QVERIFY(same(movedFrom, rightBytes));
     QCOMPARE(leftText < joined, !rightBytes.empty());
 }
 

@@ -180,7 +180,10 @@ Text& Text::operator=(const Text& other) {
         return *this;
     }
     Reset();
-    Init(other.view());
+    if (other.IsLong())
+        Init(other.view());
+    else
+        CopyShort(other);
     return *this;
 }
 
@@ -190,14 +193,14 @@ Text& Text::operator=(Text&& other) noexcept {
     if (other.IsLong())
         TakeLong(other);
     else
-        Init(other.view());
+        CopyShort(other);
     return *this;
 }
 
 void Text::Reset() noexcept {
     if (IsLong()) long_.~basic_string();
     size_ = 0;
-    small_[0] = '\0';
+    std::memset(small_, 0, sizeof small_);
 }
 
 Text& Text::operator+=(const Text& other) {

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -26,6 +27,7 @@ namespace rt {
 class Text {
 public:
     static constexpr std::size_t kSmallCapacity = 39;
+    static_assert(kSmallCapacity + 1 == 40, "short buffers are compared 40 bytes at a time");
 
     constexpr Text() noexcept : small_{} {}
     explicit Text(std::string_view bytes) { Init(detail::BeforeZero(bytes)); }
@@ -34,12 +36,17 @@ public:
     explicit Text(std::string&& bytes);
     // For literals, which the two above would both take; null is the empty text.
     explicit Text(const char* bytes) : Text(bytes ? std::string_view(bytes) : std::string_view()) {}
-    Text(const Text& other) { Init(other.view()); }
+    Text(const Text& other) {
+        if (other.IsLong())
+            Init(other.view());
+        else
+            CopyShort(other);
+    }
     Text(Text&& other) noexcept {
         if (other.IsLong())
             TakeLong(other);
         else
-            Init(other.view());
+            CopyShort(other);
     }
     Text& operator=(const Text& other);
     Text& operator=(Text&& other) noexcept;
@@ -60,6 +67,10 @@ public:
     // Byte-wise, case-sensitive. Always inline: a listing compares names,
     // categories and the run directory several times per entry.
     [[gnu::always_inline]] friend bool operator==(const Text& left, const Text& right) {
+        if (left.size_ != right.size_) return false;
+        // The unused bytes of a short text are zero: two short texts of one
+        // size are the same when their whole buffers are.
+        if (!left.IsLong()) return detail::SameShortBuffers(left.small_, right.small_);
         return detail::SameBytes(left.view(), right.view());
     }
     friend std::strong_ordering operator<=>(const Text& left, const Text& right) {
@@ -75,10 +86,15 @@ private:
         if (bytes.size() > kSmallCapacity) {
             ::new (&long_) std::string(bytes);
         } else {
+            std::memset(small_, 0, sizeof small_);
             detail::CopyShortBytes(small_, bytes.data(), bytes.size());
-            small_[bytes.size()] = '\0';
         }
         size_ = bytes.size();
+    }
+    // Into an object that holds nothing yet: the whole buffer of a short one.
+    void CopyShort(const Text& other) noexcept {
+        std::memcpy(small_, other.small_, sizeof small_);
+        size_ = other.size_;
     }
     // Back to the empty text.
     void Reset() noexcept;
@@ -87,8 +103,10 @@ private:
 
     std::size_t size_ = 0;
     union {
-        char small_[kSmallCapacity + 1];  // zero-terminated
-        std::string long_;                // when size_ > kSmallCapacity
+        // A short text's bytes, then zero bytes to the end: a text is
+        // zero-terminated, and short ones compare and copy whole.
+        char small_[kSmallCapacity + 1];
+        std::string long_;  // when size_ > kSmallCapacity
     };
 };
 

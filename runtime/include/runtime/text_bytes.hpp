@@ -70,6 +70,19 @@ inline void CopyShortBytes(char* to, const char* from, std::size_t size) {
     }
 }
 
+// Two buffers of a short text's size (40 bytes), whole.
+inline bool SameShortBuffers(const char* left, const char* right) {
+#if defined(__SSE2__)
+    const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const __m128i bits =
+        _mm_or_si128(_mm_xor_si128(load(left), load(right)), _mm_xor_si128(load(left + 16), load(right + 16)));
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(bits, zero)) == 0xFFFF && Load8(left + 32) == Load8(right + 32);
+#else
+    return std::memcmp(left, right, 40) == 0;
+#endif
+}
+
 // Byte for byte, inline: texts compared by the hundred thousand are short
 // (names, a category, the run directory), and a call to memcmp costs more
 // than the comparison. Longer ones go to memcmp.
