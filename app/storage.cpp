@@ -36,15 +36,19 @@ public:
 
     const rt::Text& Get() {
         const rt::Text& runDirectory = rt::GetRunDirectory();
-        if (!joined_ || runDirectory != runDirectory_) {
-            runDirectory_ = runDirectory;
-            path_ = runDirectory + relative_;
-            joined_ = true;
-        }
-        return path_;
+        if (joined_ && runDirectory == runDirectory_) return path_;
+        return Join(runDirectory);
     }
 
 private:
+    // Apart, so the usual answer costs no more than the comparison.
+    [[gnu::noinline]] const rt::Text& Join(const rt::Text& runDirectory) {
+        runDirectory_ = runDirectory;
+        path_ = runDirectory + relative_;
+        joined_ = true;
+        return path_;
+    }
+
     const AnsiLiteral& relative_;
     bool joined_ = false;
     rt::Text runDirectory_;
@@ -58,8 +62,7 @@ const rt::Text& CategoryIndexPath() {
     return path.Get();
 }
 
-// Flattened: a listing names the index once for each value it reads.
-[[gnu::flatten]] const rt::Text& SnippetIndexPath() {
+const rt::Text& SnippetIndexPath() {
     static RunDirectoryPath path(kSnippetIndexName);
     return path.Get();
 }

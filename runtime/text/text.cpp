@@ -223,6 +223,14 @@ Text& Text::operator+=(const Text& other) {
     return *this;
 }
 
+std::vector<Text>& TextArray::OwnAfresh() {
+    if (!items_)
+        items_ = std::make_shared<std::vector<Text>>();
+    else if (items_.use_count() > 1)
+        items_ = std::make_shared<std::vector<Text>>(*items_);
+    return *items_;
+}
+
 Text ToText(std::int32_t value) {
     char digits[16] = {};
     const auto result = std::to_chars(digits, digits + sizeof digits, value);

@@ -47,15 +47,13 @@ std::vector<RuntimeWindow*>& AllWindows() {
 
 void (*g_lastWindowGone)() = nullptr;
 
-// Counts the changes that can make an earlier lookup of a component wrong: a
-// window made, closed or destroyed, a component added.
-std::uint64_t g_registryChanges = 1;
-
-void NoteRegistryChange() { ++g_registryChanges; }
+void NoteRegistryChange() { ++detail::g_registryChanges; }
 
 }  // namespace
 
-std::uint64_t RegistryChanges() { return g_registryChanges; }
+// Counts the changes that can make an earlier lookup of a component wrong: a
+// window made, closed or destroyed, a component added.
+std::uint64_t detail::g_registryChanges = 1;
 
 RuntimeWindow::RuntimeWindow(WindowTemplate form, const std::vector<Binding>& bindings) : form_(std::move(form)) {
     const BuildingWindow building;
@@ -371,14 +369,37 @@ void NoteWindowClosed() {
 void SetLastWindowGoneHandler(void (*handler)()) { g_lastWindowGone = handler; }
 
 RuntimeWindow* FindOpenWindow(std::int32_t window) {
+    // The window found last, until a window comes, goes or closes: a
+    // listing reads a label of one window for each of its entries.
+    static std::int32_t lastId = 0;
+    static RuntimeWindow* lastOpen = nullptr;
+    static std::uint64_t lastFor = 0;
+    if (lastOpen != nullptr && lastId == window && lastFor == detail::g_registryChanges) return lastOpen;
     for (RuntimeWindow* open : AllWindows())
-        if (open->id() == window && open->isOpen()) return open;
+        if (open->id() == window && open->isOpen()) {
+            lastId = window;
+            lastOpen = open;
+            lastFor = detail::g_registryChanges;
+            return open;
+        }
     return nullptr;
 }
 
+namespace {
+
+[[noreturn, gnu::noinline]] void NoOpenWindow(std::int32_t window) {
+    RuntimeFailure(0, "窗口 " + std::to_string(window) + " 未载入");
+}
+
+[[noreturn, gnu::noinline]] void NoComponent(ComponentRef ref) {
+    RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 中没有组件 " + std::to_string(ref.component));
+}
+
+}  // namespace
+
 RuntimeWindow& OpenWindowOrFail(std::int32_t window) {
     if (RuntimeWindow* open = FindOpenWindow(window)) return *open;
-    RuntimeFailure(0, "窗口 " + std::to_string(window) + " 未载入");
+    NoOpenWindow(window);
 }
 
 bool AnyWindowOpen() {
@@ -404,19 +425,23 @@ Component& FindComponent(ComponentRef ref) {
     };
     static Found recent[4];
     static std::uint64_t recentFor = 0;
-    static std::size_t nextSlot = 0;
-    if (recentFor != g_registryChanges) {
+    static std::size_t lastSlot = 0;  // the one found last, tried first
+    if (recentFor != detail::g_registryChanges) {
         for (Found& found : recent) found.component = nullptr;
-        recentFor = g_registryChanges;
+        recentFor = detail::g_registryChanges;
     }
-    for (const Found& found : recent)
-        if (found.component != nullptr && found.ref == ref) return *found.component;
+    if (recent[lastSlot].component != nullptr && recent[lastSlot].ref == ref) return *recent[lastSlot].component;
+    for (std::size_t slot = 0; slot < std::size(recent); ++slot)
+        if (recent[slot].component != nullptr && recent[slot].ref == ref) {
+            lastSlot = slot;
+            return *recent[slot].component;
+        }
     if (Component* component = OpenWindowOrFail(ref.window).component(ref.component)) {
-        recent[nextSlot] = Found{ref, component};
-        nextSlot = (nextSlot + 1) % std::size(recent);
+        lastSlot = (lastSlot + 1) % std::size(recent);
+        recent[lastSlot] = Found{ref, component};
         return *component;
     }
-    RuntimeFailure(0, "窗口 " + std::to_string(ref.window) + " 中没有组件 " + std::to_string(ref.component));
+    NoComponent(ref);
 }
 
 }  // namespace rt

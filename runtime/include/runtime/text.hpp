@@ -179,14 +179,13 @@ private:
         static const std::vector<Text> none;
         return items_ ? *items_ : none;
     }
-    // The vector this copy alone holds, made or copied as needed.
+    // The vector this copy alone holds, made or copied as needed. The usual
+    // case inline: a list being filled records a section for every row.
     std::vector<Text>& Own() {
-        if (!items_)
-            items_ = std::make_shared<std::vector<Text>>();
-        else if (items_.use_count() > 1)
-            items_ = std::make_shared<std::vector<Text>>(*items_);
-        return *items_;
+        if (items_ && items_.use_count() == 1) return *items_;
+        return OwnAfresh();
     }
+    std::vector<Text>& OwnAfresh();
 
     std::shared_ptr<std::vector<Text>> items_;
 };
