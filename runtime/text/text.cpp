@@ -93,16 +93,32 @@ const char* FindBytes(const char* text, std::size_t length, std::string_view sou
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi8(sought.front());
     const __m128i last = _mm_set1_epi8(sought.back());
-    for (int misses = 0; at + m + 15 <= length && misses < 64; at += 16) {
-        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m - 1));
-        auto mask = static_cast<unsigned>(
+    // The positions from `from` on, of the next 16, where both bytes match.
+    const auto sift = [&](std::size_t from) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + m - 1));
+        return static_cast<std::uint32_t>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+    };
+    for (int misses = 0; misses < 64;) {
+        // 32 positions a round while they fit, then 16.
+        std::uint32_t mask;
+        std::size_t step;
+        if (at + m + 31 <= length) {
+            mask = sift(at) | sift(at + 16) << 16;
+            step = 32;
+        } else if (at + m + 15 <= length) {
+            mask = sift(at);
+            step = 16;
+        } else {
+            break;
+        }
         for (; mask != 0; mask &= mask - 1) {
             const char* candidate = text + at + static_cast<unsigned>(__builtin_ctz(mask));
             if (std::memcmp(candidate + 1, sought.data() + 1, m - 2) == 0) return candidate;
             ++misses;
         }
+        at += step;
     }
 #endif
     return static_cast<const char*>(memmem(text + at, length - at, sought.data(), m));
