@@ -18,11 +18,17 @@ const AnsiLiteral kContentFolderName{"\\代码目录\\"};
 const AnsiLiteral kContentSuffix{".Q-Code"};
 
 bool CouldLeaveContentFolder(const rt::Text& name) {
-    // FindInText never matches on the second byte of a double-byte
-    // character, so a GBK trail byte 0x5C is not taken for a backslash.
-    static const rt::Text pieces[] = {rt::Text("\\"), rt::Text("/"), rt::Text("..")};
-    for (const rt::Text& piece : pieces) {
-        if (rt::FindInText(name, piece) != -1) return true;
+    // One walk by characters, as the text search walks: a byte of 0x80 or
+    // above starts a double-byte character, so a GBK trail byte 0x5C is not
+    // taken for a backslash. A search reads thousands of content files.
+    const std::string_view bytes = name.view();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            ++i;
+        } else if (byte == '\\' || byte == '/' || (byte == '.' && i + 1 < bytes.size() && bytes[i + 1] == '.')) {
+            return true;
+        }
     }
     return false;
 }

@@ -222,6 +222,35 @@ private slots:
         else
             QVERIFY(!folder.exists("代码目录/5.Q-Code"));
     }
+
+    // A section name names a content file inside the content folder only:
+    // a separator or ".." standing as characters of the name gives no file,
+    // a GBK trail byte 0x5C is no backslash, and single dots are plain.
+    void contentFileNamesStayInTheFolder_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("digits") << QByteArray("12") << true;
+        QTest::newRow("dots apart") << QByteArray(".a.b.") << true;
+        QTest::newRow("trail byte 0x5C") << QByteArray("\x81\x5C") << true;
+        QTest::newRow("trail byte 0x2F") << QByteArray(
+                                                "\x81\x2F"
+                                                "1")
+                                         << true;
+        QTest::newRow("two dots") << QByteArray("..") << false;
+        QTest::newRow("two dots inside") << QByteArray("a..b") << false;
+        QTest::newRow("backslash") << QByteArray("a\\b") << false;
+        QTest::newRow("slash") << QByteArray("a/b") << false;
+        QTest::newRow("backslash after a character") << QByteArray("\xB0\xA1\\") << false;
+        QTest::newRow("two dots after a trail byte") << QByteArray("\x81\x2E.") << true;
+        QTest::newRow("lead byte at the end") << QByteArray("1\x81") << true;
+    }
+    void contentFileNamesStayInTheFolder() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, named);
+        DataFolder folder;
+        Program program(folder);
+        QCOMPARE(!ContentFilePath(rt::Text(name.toStdString())).empty(), named);
+    }
 };
 
 QTEST_MAIN(OddSectionNamesTest)

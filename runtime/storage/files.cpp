@@ -20,9 +20,13 @@ Text DisplayPath(const Text& path) { return Text(Utf8ToAnsi(ToFileSystemPath(pat
 
 ByteBlock ReadFileBytes(const Text& path) {
     if (path.empty()) return {};
+    // Kept from one read to the next: a search reads thousands of files by
+    // paths of about one length.
+    static std::string fsPath;
+    SpellFileSystemPath(path, fsPath);
     std::string bytes;
     int error = 0;
-    if (!ReadWholeFile(ToFileSystemPath(path), bytes, nullptr, error)) {
+    if (!ReadWholeFile(fsPath, bytes, nullptr, error)) {
         RecordFileError(error);
         return {};
     }

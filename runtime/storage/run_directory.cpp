@@ -154,7 +154,7 @@ void AppendFileSystemSpelling(std::string& fsPath, std::string_view ansi) {
 
 }  // namespace
 
-std::string ToFileSystemPath(const Text& path) {
+void SpellFileSystemPath(const Text& path, std::string& fsPath) {
     const RunDirectory& runDirectory = CurrentRunDirectory();
     std::string_view rest = path.view();
     // The run directory keeps the system's own bytes: its GBK spelling may
@@ -164,12 +164,17 @@ std::string ToFileSystemPath(const Text& path) {
         !spelling.empty() && rest.starts_with(spelling) &&
         (rest.size() == spelling.size() || rest[spelling.size()] == '\\' || rest[spelling.size()] == '/');
     if (inRunDirectory) rest.remove_prefix(spelling.size());
-    std::string fsPath;
+    fsPath.clear();
     // Room for the whole path at once: a GBK character of two bytes takes
     // three in UTF-8.
     fsPath.reserve((inRunDirectory ? runDirectory.fsFolder.size() : 0) + rest.size() + rest.size() / 2);
     if (inRunDirectory) fsPath = runDirectory.fsFolder;
     AppendFileSystemSpelling(fsPath, rest);
+}
+
+std::string ToFileSystemPath(const Text& path) {
+    std::string fsPath;
+    SpellFileSystemPath(path, fsPath);
     return fsPath;
 }
 

@@ -11,6 +11,8 @@ namespace rt {
 // kept as the system gave it (so a folder GBK cannot spell still works), the
 // rest converted from GBK to UTF-8, backslashes becoming "/".
 std::string ToFileSystemPath(const Text& path);
+// The same into fsPath, whose room is kept for the next path.
+void SpellFileSystemPath(const Text& path, std::string& fsPath);
 
 // The folder of the running program file as the system spells it, without a
 // trailing "/"; empty at the root. Asked afresh on every call.
