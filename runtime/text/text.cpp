@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "runtime/text/gbk_bytes.hpp"
 
@@ -82,14 +85,55 @@ std::size_t FindAtBoundaryStreaming(std::string_view text, std::string_view soug
 }
 
 // memmem for a text of three bytes or more. Where the machine compares 16
-// bytes at once, the positions whose first and last byte match are sifted
-// out 16 at a time and only those compared: a search reads thousands of
+// or 32 bytes at once, the positions whose first and last byte match are
+// sifted out that many at a time and only those compared: a search reads thousands of
 // small content files, and glibc's memmem costs about twice as much per
 // byte. Once the sifted positions keep failing, memmem takes the rest, so a
 // text full of near misses is still searched in linear time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VARNELO_WIDE_SIFT 1
+
+// The same sift 64 positions a round, for machines that compare 32 bytes at
+// once: the candidate found, or null with `at` where the rounds stopped and
+// the misses counted on.
+[[gnu::target("avx2")]] const char* WideSift(const char* text, std::size_t length, std::string_view sought,
+                                             std::size_t& at, int& misses) {
+    const std::size_t m = sought.size();
+    const __m256i first = _mm256_set1_epi8(sought.front());
+    const __m256i last = _mm256_set1_epi8(sought.back());
+    for (; misses < 64 && at + m + 63 <= length; at += 64) {
+        std::uint64_t mask = 0;
+        for (std::size_t half = 0; half < 64; half += 32) {
+            const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + half));
+            const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + half + m - 1));
+            const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                _mm256_and_si256(_mm256_cmpeq_epi8(starts, first), _mm256_cmpeq_epi8(ends, last))));
+            mask |= static_cast<std::uint64_t>(bits) << half;
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            const char* candidate = text + at + static_cast<unsigned>(__builtin_ctzll(mask));
+            if (std::memcmp(candidate + 1, sought.data() + 1, m - 2) == 0) return candidate;
+            ++misses;
+        }
+    }
+    return nullptr;
+}
+
+bool HasWideCompare() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 const char* FindBytes(const char* text, std::size_t length, std::string_view sought) {
     const std::size_t m = sought.size();
     std::size_t at = 0;
+    [[maybe_unused]] int misses = 0;
+#if defined(VARNELO_WIDE_SIFT)
+    if (HasWideCompare()) {
+        if (const char* found = WideSift(text, length, sought, at, misses)) return found;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi8(sought.front());
     const __m128i last = _mm_set1_epi8(sought.back());
@@ -100,7 +144,7 @@ const char* FindBytes(const char* text, std::size_t length, std::string_view sou
         return static_cast<std::uint32_t>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
     };
-    for (int misses = 0; misses < 64;) {
+    while (misses < 64) {
         // 32 positions a round while they fit, then 16.
         std::uint32_t mask;
         std::size_t step;
