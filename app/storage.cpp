@@ -18,9 +18,10 @@ const AnsiLiteral kContentFolderName{"\\代码目录\\"};
 const AnsiLiteral kContentSuffix{".Q-Code"};
 
 bool CouldLeaveContentFolder(const rt::Text& name) {
-    // One walk by characters, as the text search walks: a byte of 0x80 or
-    // above starts a double-byte character, so a GBK trail byte 0x5C is not
-    // taken for a backslash. A search reads thousands of content files.
+    // One walk by characters, by FindInText's rule: a byte of 0x80 or above
+    // starts a double-byte character, so a GBK trail byte 0x5C is not taken
+    // for a backslash. A content search checks the name of each of thousands
+    // of files, and three FindInText calls for each made it measurably slower.
     const std::string_view bytes = name.view();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char byte = bytes[i];

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/text.hpp"
 #include "runtime/text/gbk_bytes.hpp"
+#include "runtime/text_bytes.hpp"
 
 namespace rt {
 

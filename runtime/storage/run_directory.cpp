@@ -31,8 +31,8 @@ struct RunDirectoryState {
 };
 
 // Made at its first use, so it is there whenever another file's
-// initialization asks; inline, as a listing asks hundreds of thousands of times.
-[[gnu::always_inline]] inline RunDirectoryState& State() {
+// initialization asks.
+RunDirectoryState& State() {
     static RunDirectoryState state;
     return state;
 }
@@ -101,7 +101,6 @@ void OverrideRunDirectory(const std::string& utf8Folder) {
     state.known = false;
     // Paths the INI store has already mapped must be mapped again.
     MarkEventDelivery();
-    detail::g_runDirectoryAnswer = nullptr;
 }
 
 namespace {

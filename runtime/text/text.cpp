@@ -84,18 +84,12 @@ std::size_t FindAtBoundaryStreaming(std::string_view text, std::string_view soug
     return kNotFound;
 }
 
-// memmem for a text of three bytes or more. Where the machine compares 16
-// or 32 bytes at once, the positions whose first and last byte match are
-// sifted out that many at a time and only those compared: a search reads thousands of
-// small content files, and glibc's memmem costs about twice as much per
-// byte. Once the sifted positions keep failing, memmem takes the rest, so a
-// text full of near misses is still searched in linear time.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VARNELO_WIDE_SIFT 1
 
-// The same sift 64 positions a round, for machines that compare 32 bytes at
-// once: the candidate found, or null with `at` where the rounds stopped and
-// the misses counted on.
+// FindBytes's sift 64 positions a round, for machines that compare 32 bytes
+// at once: the candidate found, or null with `at` where the rounds stopped
+// and the misses counted on.
 [[gnu::target("avx2")]] const char* WideSift(const char* text, std::size_t length, std::string_view sought,
                                              std::size_t& at, int& misses) {
     const std::size_t m = sought.size();
@@ -125,6 +119,13 @@ bool HasWideCompare() {
 }
 #endif
 
+// memmem for a text of three bytes or more. Where the machine compares 16
+// bytes at once, the positions whose first and last byte match are sifted
+// out 16 at a time (64 where it compares 32) and only those compared: a
+// search reads thousands of small content files, and glibc's memmem costs
+// about twice as much per byte. Once the sifted positions keep failing,
+// memmem takes the rest, so a text full of near misses is still searched in
+// linear time.
 const char* FindBytes(const char* text, std::size_t length, std::string_view sought) {
     const std::size_t m = sought.size();
     std::size_t at = 0;
@@ -137,32 +138,16 @@ const char* FindBytes(const char* text, std::size_t length, std::string_view sou
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi8(sought.front());
     const __m128i last = _mm_set1_epi8(sought.back());
-    // The positions from `from` on, of the next 16, where both bytes match.
-    const auto sift = [&](std::size_t from) {
-        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + m - 1));
-        return static_cast<std::uint32_t>(
+    for (; misses < 64 && at + m + 15 <= length; at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m - 1));
+        auto mask = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
-    };
-    while (misses < 64) {
-        // 32 positions a round while they fit, then 16.
-        std::uint32_t mask;
-        std::size_t step;
-        if (at + m + 31 <= length) {
-            mask = sift(at) | sift(at + 16) << 16;
-            step = 32;
-        } else if (at + m + 15 <= length) {
-            mask = sift(at);
-            step = 16;
-        } else {
-            break;
-        }
         for (; mask != 0; mask &= mask - 1) {
             const char* candidate = text + at + static_cast<unsigned>(__builtin_ctz(mask));
             if (std::memcmp(candidate + 1, sought.data() + 1, m - 2) == 0) return candidate;
             ++misses;
         }
-        at += step;
     }
 #endif
     return static_cast<const char*>(memmem(text + at, length - at, sought.data(), m));

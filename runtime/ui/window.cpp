@@ -374,12 +374,12 @@ RuntimeWindow* FindOpenWindow(std::int32_t window) {
     static std::int32_t lastId = 0;
     static RuntimeWindow* lastOpen = nullptr;
     static std::uint64_t lastFor = 0;
-    if (lastOpen != nullptr && lastId == window && lastFor == detail::g_registryChanges) return lastOpen;
+    if (lastOpen != nullptr && lastId == window && lastFor == RegistryChanges()) return lastOpen;
     for (RuntimeWindow* open : AllWindows())
         if (open->id() == window && open->isOpen()) {
             lastId = window;
             lastOpen = open;
-            lastFor = detail::g_registryChanges;
+            lastFor = RegistryChanges();
             return open;
         }
     return nullptr;
@@ -426,9 +426,9 @@ Component& FindComponent(ComponentRef ref) {
     static Found recent[4];
     static std::uint64_t recentFor = 0;
     static std::size_t lastSlot = 0;  // the one found last, tried first
-    if (recentFor != detail::g_registryChanges) {
+    if (recentFor != RegistryChanges()) {
         for (Found& found : recent) found.component = nullptr;
-        recentFor = detail::g_registryChanges;
+        recentFor = RegistryChanges();
     }
     if (recent[lastSlot].component != nullptr && recent[lastSlot].ref == ref) return *recent[lastSlot].component;
     for (std::size_t slot = 0; slot < std::size(recent); ++slot)

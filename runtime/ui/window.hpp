@@ -113,6 +113,7 @@ extern std::uint64_t g_registryChanges;
 // so that a lookup kept from before can tell it may be out of date. Inline:
 // a listing checks its kept lookups for every row.
 inline std::uint64_t RegistryChanges() { return detail::g_registryChanges; }
+
 // Looks up a built component of an open window; a missing window or
 // component is a runtime failure.
 Component& FindComponent(ComponentRef ref);
